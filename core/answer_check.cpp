@@ -1,0 +1,59 @@
+// Judging a filled board, and what an accepted board earns.
+#include "core/answer_check.h"
+
+#include <algorithm>
+
+#include "core/numeric_text.h"
+#include "core/texts.h"
+#include "core/time_attack.h"
+
+namespace corvil {
+
+bool JudgeBoard(const Board& board) {
+    std::array<double, kSlotCount> value{};
+    for (int s = 0; s < kSlotCount; ++s) {
+        value[s] = LeadingNumber(board.slotText[s]);
+    }
+    for (int digit = 0; digit < kTileCount; ++digit) {
+        if (std::find(value.begin(), value.end(), digit) == value.end()) {
+            return false;
+        }
+    }
+    for (int i = 0; i < kEquationCount; ++i) {
+        const double left = value[i];
+        const double right = value[i + kEquationCount];
+        const double result = LeadingNumber(board.resultText[i]);
+        const bool holds =
+            board.opText[i] == text::kPlus ? result == left + right : result == left - right;
+        if (!holds) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckAnswer(Game& game) {
+    if (!JudgeBoard(game.board)) {
+        return;
+    }
+    TimeAttack& attack = game.attack;
+    attack.mCount += 1;
+    if (attack.timer1Enabled) {
+        CountAttackAnswer(game);
+    } else {
+        game.hooks.setCheckButtonsEnabled(false);
+        attack.label6Text = NumberText(attack.mCount) + std::string(text::kCorrectSuffix);
+    }
+    NewQuestion(game.board, game.random);
+    game.hooks.setCheckButtonsEnabled(true);
+}
+
+void SkipQuestion(Game& game) {
+    if (game.attack.st == text::kTimeOver) {
+        game.attack.label5Visible = false;
+        game.attack.st.clear();
+    }
+    NewQuestion(game.board, game.random);
+}
+
+}  // namespace corvil

@@ -1,0 +1,55 @@
+// The one puzzle on screen: ten tiles, ten slots and five equations, and the dealing of a new one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/random_source.h"
+
+namespace corvil {
+
+inline constexpr int kTileCount = 10;  // tile d carries the digit d
+inline constexpr int kSlotCount = 10;  // equation i reads slot i and slot i + 5
+inline constexpr int kEquationCount = 5;
+
+// Every position and size is in twips, in the main window's client area.
+struct Board {
+    std::array<float, kTileCount> tileLeft{};
+    std::array<float, kTileCount> tileTop{};
+    std::array<std::int32_t, kTileCount> homeX{};
+    std::array<std::int32_t, kTileCount> homeY{};
+
+    std::array<float, kSlotCount> slotLeft{};
+    std::array<float, kSlotCount> slotTop{};
+    std::array<float, kSlotCount> slotWidth{};
+    std::array<float, kSlotCount> slotHeight{};
+    // "" for an empty slot, else the index of the tile standing in it as one digit.
+    std::array<std::string, kSlotCount> slotText{};
+
+    std::array<std::string, kEquationCount> opText{};
+    std::array<std::string, kEquationCount> resultText{};
+    std::string instructionText;
+};
+
+struct TileHome {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct SlotRect {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// Gives the board its fixed geometry, once, and puts every tile at its home.
+void SetUpBoard(Board& board, const std::array<TileHome, kTileCount>& homes,
+                const std::array<SlotRect, kSlotCount>& slots);
+
+// Deals a new puzzle from 47 draws: 21 exchanges of two drawn positions, then one operator for
+// each equation. Every slot ends empty and every tile at its home.
+void NewQuestion(Board& board, RandomSource& random);
+
+}  // namespace corvil
