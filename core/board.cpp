@@ -20,7 +20,7 @@ int DrawBelow(RandomSource& random, int scale) {
 }  // namespace
 
 void SetUpBoard(Board& board, const std::array<TileHome, kTileCount>& homes,
-                const std::array<SlotRect, kSlotCount>& slots) {
+                const std::array<SlotRect, kSlotCount>& slotRects) {
     for (int d = 0; d < kTileCount; ++d) {
         board.homeX[d] = homes[d].x;
         board.homeY[d] = homes[d].y;
@@ -28,10 +28,10 @@ void SetUpBoard(Board& board, const std::array<TileHome, kTileCount>& homes,
         board.tileTop[d] = static_cast<float>(homes[d].y);
     }
     for (int s = 0; s < kSlotCount; ++s) {
-        board.slotLeft[s] = slots[s].left;
-        board.slotTop[s] = slots[s].top;
-        board.slotWidth[s] = slots[s].width;
-        board.slotHeight[s] = slots[s].height;
+        board.slotLeft[s] = slotRects[s].left;
+        board.slotTop[s] = slotRects[s].top;
+        board.slotWidth[s] = slotRects[s].width;
+        board.slotHeight[s] = slotRects[s].height;
     }
 }
 

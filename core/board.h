@@ -46,7 +46,7 @@ struct SlotRect {
 
 // Gives the board its fixed geometry, once, and puts every tile at its home.
 void SetUpBoard(Board& board, const std::array<TileHome, kTileCount>& homes,
-                const std::array<SlotRect, kSlotCount>& slots);
+                const std::array<SlotRect, kSlotCount>& slotRects);
 
 // Deals a new puzzle from 47 draws: 21 exchanges of two drawn positions, then one operator for
 // each equation. Every slot ends empty and every tile at its home.
