@@ -1,0 +1,381 @@
+// The main window: the board, the equations, the score and the clock, and the game's start-up
+// and shut-down.
+#include "ui/Form1.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/answer_check.h"
+#include "core/numeric_text.h"
+#include "core/texts.h"
+#include "core/time_attack.h"
+#include "ui/PictureBox.h"
+#include "ui/captions.h"
+#include "ui/frmMenu.h"
+#include "ui/layout.h"
+#include "ui/program_look.h"
+#include "ui/window_services.h"
+
+namespace corvil {
+
+namespace {
+
+// The settings file's section and keys.
+constexpr std::string_view kSection = "Data";
+constexpr std::string_view kLeftKey = "XPOS";
+constexpr std::string_view kTopKey = "YPOS";
+constexpr std::string_view kBestTimeKey = "MAX";
+
+constexpr int kTimer1IntervalMs = 100;
+
+// The X protocol's window coordinates are 16-bit; a stored position beyond them would wrap.
+constexpr int kFarthestWindowPixel = std::numeric_limits<std::int16_t>::max();
+
+// The toolkit's button codes: 1 left, 2 right, 4 middle, 0 for any other.
+int ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+QString IndexedName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+}  // namespace
+
+Form1::Form1(Form1Options options)
+    : options_(std::move(options)),
+      scale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())),
+      // The first step of start-up: the one seeding of the run, before anything else is made.
+      random_(options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>()),
+      game_(*random_) {
+    setObjectName(QStringLiteral("Form1"));
+    BuildControls();
+    ConnectHooks();
+    StartUp();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls() {
+    setWindowTitle(QtText(caption::kApplication));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(scale_.ToPixelsX(layout::kClientWidth), scale_.ToPixelsY(layout::kClientHeight));
+
+    // Later controls stack above earlier ones. The labels come first, beneath everything else,
+    // as labels drawn on the window itself would be.
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), {});
+    Label1->setGeometry(scale_.ToPixels(layout::kLabel1));
+
+    for (int i = 0; i < kEquationCount; ++i) {
+        const layout::EquationRow& row = layout::kEquationRows[i];
+        label2At_[i] = row.op;
+        label3At_[i] = row.equals;
+        label4At_[i] = row.result;
+        Label2[i] = MakeLabel(this, IndexedName("Label2", i), QtText(text::kPlus));
+        Label3[i] = MakeLabel(this, IndexedName("Label3", i), QtText(caption::kEquals));
+        Label4[i] = MakeLabel(this, IndexedName("Label4", i), {});
+    }
+
+    Label6 =
+        MakeLabel(this, QStringLiteral("Label6"), QString::fromStdString(game_.attack.label6Text));
+    Label6->setGeometry(scale_.ToPixels(layout::kLabel6));
+    Label6->setFont(Font(fonts::kClock));
+    Label5 = MakeLabel(this, QStringLiteral("Label5"), {});
+    Label5->setGeometry(scale_.ToPixels(layout::kLabel5));
+    Label5->setFont(Font(fonts::kClock));
+
+    for (int s = 0; s < kSlotCount; ++s) {
+        Text1[s] = new QLineEdit(this);
+        Text1[s]->setObjectName(IndexedName("Text1", s));
+        const TwipPoint corner = layout::kSlotCorners[s];
+        Text1[s]->setGeometry(
+            scale_.ToPixels({corner.x, corner.y, layout::kSlotWidth, layout::kSlotHeight}));
+
+        Picture1[s] = new PictureBox(QtColour(layout::kSlotFrameColour), this);
+        Picture1[s]->setObjectName(IndexedName("Picture1", s));
+        Picture1[s]->setAccessibleName(QtText(caption::kSlotAccessibleName).arg(s));
+        Picture1[s]->setGeometry(scale_.ToPixels(layout::SlotFrameRect(s)));
+    }
+    // Made after the frames, so that a tile standing in a slot covers its frame.
+    for (int d = 0; d < kTileCount; ++d) {
+        Picture2[d] = new PictureBox(QtColour(layout::kTileColours[d]), this);
+        Picture2[d]->setObjectName(IndexedName("Picture2", d));
+        Picture2[d]->setAccessibleName(QtText(caption::kTileAccessibleName).arg(d));
+        Picture2[d]->setGeometry(scale_.ToPixels(layout::TileRect(d)));
+    }
+
+    Command1 = new QPushButton(QtText(caption::kCheck), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(scale_.ToPixels(layout::kCommand1));
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
+    Command2 = new QPushButton(QtText(caption::kNext), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(scale_.ToPixels(layout::kCommand2));
+    Command2->hide();
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimer1IntervalMs);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
+
+    // Every press on a control comes here first: only the tiles and the clock answer one.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->installEventFilter(this);
+    }
+}
+
+void Form1::ConnectHooks() {
+    game_.hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
+    game_.hooks.storeBestTime = [this](const std::string& tenths) {
+        SetIniString(kSection, kBestTimeKey, tenths, options_.executable);
+    };
+    game_.hooks.setCheckButtonsEnabled = [this](bool enabled) {
+        Command1->setEnabled(enabled);
+        Command2->setEnabled(enabled);
+    };
+}
+
+void Form1::StartUp() {
+    game_.board.instructionText = text::kInstruction;
+    Label1->setText(QtText(text::kInstruction));
+    const std::int32_t storedBestTime = PlaceWindow();
+    frmMenu_ = std::make_unique<frmMenu>(options_.endProcess);
+    connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
+    LoadBestTime(game_.attack, storedBestTime);
+    NudgeEquationLabels();
+    SetUpTilesAndSlots();
+    NewQuestion(game_.board, *random_);
+    ShowState();
+}
+
+std::int32_t Form1::PlaceWindow() {
+    const std::string storedLeft = GetIniString(kSection, kLeftKey, options_.executable);
+    double left = 0;
+    double top = 0;
+    std::int32_t bestTime = 0;
+    if (!storedLeft.empty()) {
+        left = LeadingNumber(storedLeft);
+        top = LeadingNumber(GetIniString(kSection, kTopKey, options_.executable));
+        bestTime =
+            RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, options_.executable)));
+    } else {
+        // Centred, dropping a half: the difference is rounded, then halved toward zero.
+        const QSize screenSize = screen()->geometry().size();
+        const QSize window = frameGeometry().size();
+        left =
+            RoundToInt32(scale_.ToTwipsX(screenSize.width()) - scale_.ToTwipsX(window.width())) / 2;
+        top =
+            RoundToInt32(scale_.ToTwipsY(screenSize.height()) - scale_.ToTwipsY(window.height())) /
+            2;
+    }
+    move(std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
+         std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
+    return bestTime;
+}
+
+void Form1::NudgeEquationLabels() {
+    const std::int32_t down = PixelToTwipY(layout::kEquationNudgePixels);
+    const std::int32_t right = PixelToTwipX(layout::kEquationNudgePixels);
+    for (int i = 0; i < kEquationCount; ++i) {
+        label2At_[i].y += down;
+        label2At_[i].x += right;
+        label3At_[i].y = label2At_[i].y;
+        label3At_[i].x += right;
+        label4At_[i].y = label2At_[i].y;
+        Label2[i]->setGeometry(
+            scale_.ToPixels({label2At_[i].x, label2At_[i].y, layout::kOperatorWidth,
+                             layout::kEquationLabelHeight}));
+        Label3[i]->setGeometry(scale_.ToPixels(
+            {label3At_[i].x, label3At_[i].y, layout::kEqualsWidth, layout::kEquationLabelHeight}));
+        Label4[i]->setGeometry(scale_.ToPixels(
+            {label4At_[i].x, label4At_[i].y, layout::kResultWidth, layout::kEquationLabelHeight}));
+    }
+}
+
+void Form1::SetUpTilesAndSlots() {
+    const QPoint digitAt(scale_.ToPixelsX(PixelToTwipX(layout::kDigitPixelsFromLeft)),
+                         scale_.ToPixelsY(PixelToTwipY(layout::kDigitPixelsFromTop)));
+    std::array<TileHome, kTileCount> homes{};
+    std::array<SlotRect, kSlotCount> slotRects{};
+    for (int d = 0; d < kTileCount; ++d) {
+        Picture2[d]->DrawText(QString::number(d), digitAt);
+        const TwipRect tile = layout::TileRect(d);
+        homes[d] = {tile.left, tile.top};
+        Text1[d]->hide();
+        const TwipPoint corner = layout::kSlotCorners[d];
+        Picture1[d]->move(scale_.ToPixels(corner.x, corner.y));
+        slotRects[d] = {static_cast<float>(corner.x), static_cast<float>(corner.y),
+                        static_cast<float>(layout::kSlotWidth),
+                        static_cast<float>(layout::kSlotHeight)};
+    }
+    SetUpBoard(game_.board, homes, slotRects);
+}
+
+void Form1::Command1Click() {
+    CheckAnswer(game_);
+    ShowState();
+}
+
+void Form1::Command2Click() {
+    SkipQuestion(game_);
+    ShowState();
+}
+
+void Form1::Timer1Timer() {
+    Tick(game_);
+    ShowState();
+}
+
+void Form1::mTimeAClick() {
+    Start(game_);
+    ShowState();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const int button = ButtonCode(press->button());
+    for (int d = 0; d < kTileCount; ++d) {
+        if (watched == Picture2[d]) {
+            TilePress(d, button, press->position().toPoint());
+            return true;
+        }
+    }
+    if (watched == Label5) {
+        if (button == kRightButton) {
+            OpenPopup();
+        }
+        return true;
+    }
+    if (watched == Command1 || watched == Command2) {
+        return button != kLeftButton;  // the buttons click with the left button only
+    }
+    return true;
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    if (ButtonCode(event->button()) == kRightButton) {
+        OpenPopup();
+    }
+}
+
+void Form1::TilePress(int tile, int button, QPoint pressedAt) {
+    if (button == kRightButton) {
+        OpenPopup();
+    }
+    grabbedAt_ = pressedAt;
+    const QPoint inDrawingArea = pressedAt - PictureBox::DrawingAreaOrigin();
+    PressTile(game_, tile, button, scale_.ToTwipsX(inDrawingArea.x()),
+              scale_.ToTwipsY(inDrawingArea.y()), [this](int t) { return DragTile(t); });
+    ShowState();
+}
+
+TileCorner Form1::DragTile(int tile) {
+    PictureBox* control = Picture2[tile];
+    control->raise();
+    draggedTile_ = tile;
+    DragControl(control, grabbedAt_);
+    draggedTile_.reset();
+    return {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())};
+}
+
+void Form1::OpenPopup() {
+    frmMenu_->Popup(QCursor::pos());
+}
+
+void Form1::ShowMessage(const std::string& message) {
+    ShowState();
+    // No tick is handled while a message is open, and a tile held in a drag lets go of the
+    // pointer so that the box can be clicked.
+    Timer1->stop();
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QMessageBox box(QMessageBox::NoIcon, QtText(caption::kApplication),
+                    QString::fromStdString(message), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Form1::ShowState() {
+    const Board& board = game_.board;
+    Label1->setText(QString::fromStdString(board.instructionText));
+    for (int i = 0; i < kEquationCount; ++i) {
+        Label2[i]->setText(QString::fromStdString(board.opText[i]));
+        Label4[i]->setText(QString::fromStdString(board.resultText[i]));
+    }
+    for (int s = 0; s < kSlotCount; ++s) {
+        Text1[s]->setText(QString::fromStdString(board.slotText[s]));
+    }
+    for (int d = 0; d < kTileCount; ++d) {
+        if (d != draggedTile_) {
+            Picture2[d]->move(scale_.ToPixels(board.tileLeft[d], board.tileTop[d]));
+        }
+    }
+
+    const TimeAttack& attack = game_.attack;
+    Label5->setText(QString::fromStdString(attack.label5Text));
+    QPalette clockPalette = Label5->palette();
+    clockPalette.setColor(QPalette::WindowText, QtColour(attack.label5Colour));
+    Label5->setPalette(clockPalette);
+    Label5->setVisible(attack.label5Visible);
+    Label6->setText(QString::fromStdString(attack.label6Text));
+    frmMenu_->ShowState(attack);
+    if (attack.timer1Enabled && !Timer1->isActive()) {
+        Timer1->start();
+    } else if (!attack.timer1Enabled) {
+        Timer1->stop();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    SavePosition();
+    UnloadOtherForms(objectName());
+    options_.endProcess();
+}
+
+void Form1::SavePosition() {
+    // A Wayland compositor places windows itself and tells no client where: keep what is stored.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    const QPoint corner = frameGeometry().topLeft();
+    SetIniString(kSection, kLeftKey, NumberText(scale_.ToTwipsX(corner.x())), options_.executable);
+    SetIniString(kSection, kTopKey, NumberText(scale_.ToTwipsY(corner.y())), options_.executable);
+}
+
+}  // namespace corvil

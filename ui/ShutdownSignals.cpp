@@ -1,0 +1,55 @@
+// Turns SIGTERM, SIGHUP and SIGINT into a Qt signal, delivered in the event loop.
+#include "ui/ShutdownSignals.h"
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QSocketNotifier>
+
+namespace corvil {
+
+namespace {
+
+// The handler only writes a byte here; the event loop reads it and does the real work.
+int signalPipe[2] = {-1, -1};
+
+constexpr int kShutdownSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+ShutdownSignals::ShutdownSignals() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
+        return;
+    }
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        emit received();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : kShutdownSignals) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+ShutdownSignals::~ShutdownSignals() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    for (const int signalNumber : kShutdownSignals) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+}  // namespace corvil

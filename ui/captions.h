@@ -1,0 +1,23 @@
+// The texts of the windows and the menu, exactly as the player sees them.
+#pragma once
+
+#include <string_view>
+
+namespace corvil::caption {
+
+inline constexpr std::string_view kApplication = "Corvil";  // also the title of every message
+inline constexpr std::string_view kEquals = "＝";
+inline constexpr std::string_view kCheck = "チェック";
+inline constexpr std::string_view kNext = "次>";
+
+inline constexpr std::string_view kAboutTitle = "バージョン情報";
+inline constexpr std::string_view kAboutName = "Corvil";
+inline constexpr std::string_view kAboutVersion = "Version 1.0.0";
+inline constexpr std::string_view kAboutOk = "OK";
+inline constexpr std::string_view kAboutNotice = "© 2026 Corvil developers";
+
+// What a screen reader says for the controls that show no text of their own.
+inline constexpr std::string_view kTileAccessibleName = "数字 %1";
+inline constexpr std::string_view kSlotAccessibleName = "空欄 %1";
+
+}  // namespace corvil::caption

@@ -1,0 +1,32 @@
+// The fonts the windows ask for, and the faces Debian provides in their place.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace corvil::fonts {
+
+struct FontSpec {
+    std::string_view family;
+    double points;
+    bool bold;
+};
+
+// The face every control uses unless the layout names another: a Japanese Gothic, so that the
+// instruction line fits its label.
+inline constexpr FontSpec kDefault{"IPAPGothic", 9, false};
+inline constexpr FontSpec kClock{"ＭＳ Ｐゴシック", 12, true};  // Label5 and Label6
+inline constexpr FontSpec kAboutName{"ＭＳ Ｐ明朝", 12, true};
+inline constexpr FontSpec kAboutVersion{"Times New Roman", 9.75, true};
+
+struct Substitution {
+    std::string_view requested;
+    std::string_view provided;
+};
+inline constexpr std::array<Substitution, 3> kSubstitutions{{
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {"Times New Roman", "Liberation Serif"},
+}};
+
+}  // namespace corvil::fonts

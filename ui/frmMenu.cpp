@@ -1,0 +1,84 @@
+// The hidden form that owns the popup menu, and the handlers of its items.
+#include "ui/frmMenu.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMap>
+#include <QMenu>
+
+#include "ui/frm_Version.h"
+#include "ui/menu_tree.h"
+#include "ui/program_look.h"
+#include "ui/window_services.h"
+
+namespace corvil {
+
+frmMenu::frmMenu(std::function<void()> endProcess) : endProcess_(std::move(endProcess)) {
+    setObjectName(QStringLiteral("frmMenu"));
+    BuildMenu();
+}
+
+void frmMenu::BuildMenu() {
+    mpop_ = new QMenu(this);
+    mpop_->setObjectName(QtText(menu::kRoot));
+    QMap<QString, QMenu*> menus{{mpop_->objectName(), mpop_}};
+    for (const menu::Item& item : menu::kTree) {
+        QMenu* parent = menus.value(QtText(item.parent));
+        switch (item.kind) {
+            case menu::Kind::Submenu: {
+                QMenu* submenu = parent->addMenu(QtText(item.caption));
+                submenu->setObjectName(QtText(item.name));
+                submenu->menuAction()->setObjectName(QtText(item.name));
+                menus.insert(submenu->objectName(), submenu);
+                break;
+            }
+            case menu::Kind::Separator:
+                parent->addSeparator()->setObjectName(QtText(item.name));
+                break;
+            case menu::Kind::Command:
+                parent->addAction(QtText(item.caption))->setObjectName(QtText(item.name));
+                break;
+        }
+    }
+}
+
+QAction* frmMenu::Item(std::string_view name) const {
+    return mpop_->findChild<QAction*>(QtText(name));
+}
+
+void frmMenu::Popup(QPoint at) {
+    const QAction* chosen = mpop_->exec(at);
+    if (!chosen) {
+        return;
+    }
+    const QString name = chosen->objectName();
+    if (name == QtText(menu::kStartTimeAttack)) {
+        emit startTimeAttackChosen();
+    } else if (name == QtText(menu::kAbout)) {
+        mverClick();
+    } else if (name == QtText(menu::kEnd)) {
+        mendClick();
+    }
+}
+
+void frmMenu::ShowState(const TimeAttack& attack) {
+    Item(menu::kStartTimeAttack)->setEnabled(attack.mTimeAEnabled);
+    Item(menu::kBestTime)->setText(QString::fromStdString(attack.tCaption));
+}
+
+void frmMenu::mverClick() {
+    frm_Version about;
+    about.exec();
+}
+
+void frmMenu::mendClick() {
+    close();
+}
+
+void frmMenu::closeEvent(QCloseEvent* event) {
+    event->accept();
+    UnloadOtherForms(objectName());
+    endProcess_();
+}
+
+}  // namespace corvil

@@ -1,0 +1,45 @@
+// The hidden form that owns the popup menu, and the handlers of its items.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <QWidget>
+
+#include "core/game.h"
+
+class QAction;
+class QMenu;
+
+namespace corvil {
+
+class frmMenu : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmMenu(std::function<void()> endProcess);
+
+    // Opens the menu at `at` (global pixels) and, once it has closed, runs the chosen item.
+    void Popup(QPoint at);
+    // Shows the time attack's state: whether an attack can start, and the best time.
+    void ShowState(const TimeAttack& attack);
+
+    QMenu* mpop() const { return mpop_; }
+    QAction* Item(std::string_view name) const;
+
+  signals:
+    void startTimeAttackChosen();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildMenu();
+    void mverClick();
+    void mendClick();
+
+    std::function<void()> endProcess_;
+    QMenu* mpop_ = nullptr;
+};
+
+}  // namespace corvil

@@ -1,0 +1,113 @@
+// The places and sizes of the windows and their controls in twips, their colours and fonts.
+#pragma once
+
+#include <array>
+
+#include "core/board.h"
+#include "core/game.h"
+#include "ui/twips.h"
+
+namespace corvil::layout {
+
+// The main window, Form1.
+inline constexpr int kClientWidth = 4425;
+inline constexpr int kClientHeight = 1860;
+
+inline constexpr TwipRect kLabel1{120, 0, 4335, 255};  // the instruction line
+
+// Tile d (Picture2(d)) and the frame of slot s (Picture1(s)), which waits below the client area
+// until start-up moves it onto its slot.
+inline constexpr int kTileSize = 255;
+inline constexpr TwipRect TileRect(int d) {
+    return {120 + 360 * d, 240, kTileSize, kTileSize};
+}
+inline constexpr TwipRect SlotFrameRect(int s) {
+    return {120 + 360 * s, 2160, kTileSize, kTileSize};
+}
+
+// The hidden slot record boxes Text1(s): their rectangles are the slots.
+inline constexpr int kSlotWidth = 255;
+inline constexpr int kSlotHeight = 270;
+inline constexpr std::array<TwipPoint, kSlotCount> kSlotCorners{{
+    {120, 720},
+    {1560, 720},
+    {120, 1080},
+    {3000, 720},
+    {1560, 1080},
+    {600, 720},
+    {2040, 720},
+    {600, 1080},
+    {3480, 720},
+    {2040, 1080},
+}};
+
+// Equation i: its operator Label2(i), equals sign Label3(i) and result Label4(i).
+struct EquationRow {
+    TwipPoint op;
+    TwipPoint equals;
+    TwipPoint result;
+};
+inline constexpr std::array<EquationRow, kEquationCount> kEquationRows{{
+    {{360, 720}, {840, 720}, {1080, 720}},
+    {{1800, 720}, {2280, 720}, {2520, 720}},
+    {{360, 1080}, {840, 1080}, {1080, 1080}},
+    {{3240, 720}, {3720, 720}, {3960, 720}},
+    {{1800, 1080}, {2280, 1080}, {2520, 1080}},
+}};
+inline constexpr int kOperatorWidth = 255;
+inline constexpr int kEqualsWidth = 255;
+inline constexpr int kResultWidth = 375;
+inline constexpr int kEquationLabelHeight = 255;
+
+inline constexpr TwipRect kLabel6{2880, 1080, 1455, 255};  // the score
+inline constexpr TwipRect kLabel5{2760, 1440, 1335, 375};  // countdown and clock
+inline constexpr TwipRect kCommand1{120, 1440, 1095, 375};
+inline constexpr TwipRect kCommand2{1440, 1440, 855, 375};
+
+// The digit on each tile, in pixels from the top-left of its drawing area.
+inline constexpr int kDigitPixelsFromLeft = 3;
+inline constexpr int kDigitPixelsFromTop = 1;
+// How far start-up nudges the operator and equals labels, in pixels.
+inline constexpr int kEquationNudgePixels = 2;
+
+inline constexpr std::array<Rgb, kTileCount> kTileColours{{
+    {255, 192, 192},
+    {255, 224, 192},
+    {255, 255, 192},
+    {192, 255, 192},
+    {192, 255, 255},
+    {192, 192, 255},
+    {255, 192, 255},
+    {255, 128, 128},
+    {128, 255, 128},
+    {128, 128, 255},
+}};
+inline constexpr Rgb kSlotFrameColour{255, 255, 255};
+
+// The About box, frm_Version.
+namespace about {
+
+inline constexpr int kClientWidth = 3945;
+inline constexpr int kClientHeight = 1125;
+inline constexpr TwipRect kImage1{180, 240, 480, 480};
+inline constexpr TwipRect kLabel3{840, 180, 1935, 285};   // the name
+inline constexpr TwipRect kLabel2{1515, 525, 1515, 285};  // the version
+inline constexpr TwipRect kCommand1{3075, 120, 795, 345};
+inline constexpr TwipRect kLabel1{780, 930, 2775, 225};  // the notice
+
+// Three lines across the whole box draw one etched separator.
+struct Line {
+    TwipPoint from;
+    TwipPoint to;
+    int widthPixels;
+    bool white;  // else the default line colour
+};
+inline constexpr std::array<Line, 3> kLines{{
+    {{-135, 870}, {10330, 870}, 1, true},
+    {{-45, 885}, {10330, 885}, 2, false},
+    {{-60, 870}, {10330, 870}, 1, true},
+}};
+
+}  // namespace about
+
+}  // namespace corvil::layout

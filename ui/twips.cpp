@@ -1,0 +1,49 @@
+// Twips (1/1440 inch), the unit of every place and size in the layout, and their screen pixels.
+#include "ui/twips.h"
+
+#include <QScreen>
+
+#include "core/numeric_text.h"
+
+namespace corvil {
+
+namespace {
+
+constexpr float kTwipsPerInch = 1440;
+
+}  // namespace
+
+TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY)
+    : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY) {}
+
+TwipScale TwipScale::ForScreen(const QScreen* screen) {
+    return TwipScale(kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX()),
+                     kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchY()));
+}
+
+int TwipScale::ToPixelsX(double twips) const {
+    return RoundToInt32(twips / twipsPerPixelX_);
+}
+
+int TwipScale::ToPixelsY(double twips) const {
+    return RoundToInt32(twips / twipsPerPixelY_);
+}
+
+QPoint TwipScale::ToPixels(double left, double top) const {
+    return {ToPixelsX(left), ToPixelsY(top)};
+}
+
+QRect TwipScale::ToPixels(const TwipRect& rect) const {
+    return {ToPixelsX(rect.left), ToPixelsY(rect.top), ToPixelsX(rect.width),
+            ToPixelsY(rect.height)};
+}
+
+float TwipScale::ToTwipsX(int pixels) const {
+    return static_cast<float>(pixels) * twipsPerPixelX_;
+}
+
+float TwipScale::ToTwipsY(int pixels) const {
+    return static_cast<float>(pixels) * twipsPerPixelY_;
+}
+
+}  // namespace corvil

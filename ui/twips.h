@@ -1,0 +1,44 @@
+// Twips (1/1440 inch), the unit of every place and size in the layout, and their screen pixels.
+#pragma once
+
+#include <QRect>
+
+class QScreen;
+
+namespace corvil {
+
+struct TwipRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct TwipPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// The one place where twips become pixels and back.
+class TwipScale {
+  public:
+    TwipScale(float twipsPerPixelX, float twipsPerPixelY);
+    // 1440 twips to the inch over the screen's logical dots per inch: 15 at 96 dpi.
+    static TwipScale ForScreen(const QScreen* screen);
+
+    float twipsPerPixelX() const { return twipsPerPixelX_; }
+    float twipsPerPixelY() const { return twipsPerPixelY_; }
+
+    int ToPixelsX(double twips) const;
+    int ToPixelsY(double twips) const;
+    QPoint ToPixels(double left, double top) const;
+    QRect ToPixels(const TwipRect& rect) const;
+    float ToTwipsX(int pixels) const;
+    float ToTwipsY(int pixels) const;
+
+  private:
+    float twipsPerPixelX_;
+    float twipsPerPixelY_;
+};
+
+}  // namespace corvil

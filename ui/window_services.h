@@ -1,0 +1,27 @@
+// Small services the forms share: dragging a control, closing the other forms, pixels to twips.
+#pragma once
+
+#include <cstdint>
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace corvil {
+
+// Lets the player drag `control` with the left button, which went down on it at `grabOffset`
+// (pixels inside the control): the control follows the pointer, keeping that offset, and the
+// call returns once the button is released. Other events, timer ticks among them, go on.
+void DragControl(QWidget* control, QPoint grabOffset);
+
+// Closes every top-level window whose object name differs from `name` (case matters). Each
+// window's own close handling runs before the next is closed.
+void UnloadOtherForms(const QString& name);
+
+// `pixels` screen pixels as whole twips, halves to even, with the screen's factors.
+std::int32_t PixelToTwip(float twipsPerPixel, int pixels);
+std::int32_t PixelToTwipX(int pixels);
+std::int32_t PixelToTwipY(int pixels);
+
+}  // namespace corvil
