@@ -1,0 +1,177 @@
+// Where the settings file lies: beside the executable, or in the player's configuration folder.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "test_support.h"
+
+namespace corvil {
+namespace {
+
+using settings_test::Environment;
+using settings_test::ReadBytes;
+using settings_test::RunHelper;
+using settings_test::TemporaryDirectory;
+using settings_test::UnprivilegedRunner;
+using settings_test::WriteBytes;
+namespace fs = std::filesystem;
+
+TEST(SettingsFileBeside, JoinsFolderAndNameWithOneSeparator) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/usr/games/corvil", "/usr/games/corvil.ini"},
+        {"/corvil", "/corvil.ini"},
+        {"/opt/corvil/corvil.exe", "/opt/corvil/corvil.ini"},
+        {"/opt/corvil/corvil.tar.gz", "/opt/corvil/corvil.tar.ini"},
+        {"/opt/corvil/.corvil", "/opt/corvil/.corvil.ini"},
+        {"/home/player/My Games/corvil", "/home/player/My Games/corvil.ini"},
+        {"corvil", "corvil.ini"},
+        {"bin/corvil", "bin/corvil.ini"},
+        {"/opt/corvil/", ""},
+        {"", ""},
+    };
+    for (const auto& [executable, expected] : cases) {
+        SCOPED_TRACE(executable);
+        EXPECT_EQ(SettingsFileBeside(executable).string(), expected);
+    }
+}
+
+TEST(RunningExecutable, IsThisTestProgram) {
+    const fs::path executable = RunningExecutable();
+    EXPECT_TRUE(executable.is_absolute());
+    EXPECT_EQ(executable.filename(), "corvil_settings_tests");
+    EXPECT_TRUE(fs::is_regular_file(executable));
+}
+
+TEST(SettingsFileFor, WritableFolderKeepsTheFileBeside) {
+    const TemporaryDirectory directory;
+    const fs::path executable = directory.path() / "corvil";
+    EXPECT_EQ(SettingsFileFor(executable), directory.path() / "corvil.ini");
+}
+
+TEST(GetAndSetIniString, UseTheFileBesideTheExecutable) {
+    const TemporaryDirectory directory;
+    const fs::path executable = directory.path() / "corvil";
+    EXPECT_EQ(GetIniString("Data", "XPOS", executable), "");
+    SetIniString("Data", "XPOS", "300", executable);
+    SetIniString("Data", "MAX", "99", executable);
+    EXPECT_EQ(GetIniString("Data", "XPOS", executable), "300");
+    EXPECT_EQ(ReadBytes(directory.path() / "corvil.ini"), "[Data]\nXPOS=300\nMAX=99\n");
+}
+
+TEST(GetAndSetIniString, CopiesUnderOtherNamesKeepSettingsOfTheirOwn) {
+    const TemporaryDirectory directory;
+    const fs::path first = directory.path() / "corvil";
+    const fs::path second = directory.path() / "corvil-two.bin";
+    fs::copy_file(CORVIL_SETTINGS_HELPER, first);
+    fs::copy_file(CORVIL_SETTINGS_HELPER, second);
+
+    EXPECT_EQ(RunHelper({"set", "Data", "XPOS", "1"}, {}, first).exit_code, 0);
+    EXPECT_EQ(RunHelper({"set", "Data", "XPOS", "2"}, {}, second).exit_code, 0);
+
+    EXPECT_EQ(ReadBytes(directory.path() / "corvil.ini"), "[Data]\nXPOS=1\n");
+    EXPECT_EQ(ReadBytes(directory.path() / "corvil-two.ini"), "[Data]\nXPOS=2\n");
+    EXPECT_EQ(RunHelper({"get", "Data", "XPOS"}, {}, first).output, "1");
+}
+
+class Fallback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        runner_ = UnprivilegedRunner::Make(directory_.path(), reason);
+        if (!runner_) {
+            GTEST_SKIP() << reason;
+        }
+        fs::create_directory(home_);
+        runner_->GiveAway(home_);
+    }
+    // Makes `folder` one that the unprivileged user may not write.
+    static void Close(const fs::path& folder) {
+        fs::permissions(folder,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+
+    TemporaryDirectory directory_;
+    std::optional<UnprivilegedRunner> runner_;
+    fs::path home_ = directory_.path() / "home";
+};
+
+TEST_F(Fallback, ChoosesTheConfigurationFolderOnlyWhenNeeded) {
+    enum class Beside { kNoFile, kWritableFile, kReadOnlyFile };
+    struct Case {
+        const char* what;
+        bool folder_writable;
+        Beside beside;
+        std::optional<std::string> config_home;
+        bool home_set;
+        bool expect_beside;
+        std::string expected_folder;  // when not beside
+    };
+    const std::string home = home_.string();
+    const std::vector<Case> cases = {
+        {"writable folder", true, Beside::kNoFile, "/elsewhere", true, true, ""},
+        {"closed folder, XDG_CONFIG_HOME set", false, Beside::kNoFile, "/elsewhere/config", true,
+         false, "/elsewhere/config/corvil"},
+        {"closed folder, XDG_CONFIG_HOME unset", false, Beside::kNoFile, std::nullopt, true, false,
+         home + "/.config/corvil"},
+        {"closed folder, XDG_CONFIG_HOME relative", false, Beside::kNoFile, "config", true, false,
+         home + "/.config/corvil"},
+        {"closed folder, XDG_CONFIG_HOME empty", false, Beside::kNoFile, "", true, false,
+         home + "/.config/corvil"},
+        {"closed folder, writable file", false, Beside::kWritableFile, std::nullopt, true, true,
+         ""},
+        {"closed folder, read-only file", false, Beside::kReadOnlyFile, std::nullopt, true, false,
+         home + "/.config/corvil"},
+        {"closed folder, no home at all", false, Beside::kNoFile, std::nullopt, false, true, ""},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& test_case = cases[index];
+        SCOPED_TRACE(test_case.what);
+        const fs::path folder = directory_.path() / ("game" + std::to_string(index));
+        fs::create_directory(folder);
+        if (test_case.beside != Beside::kNoFile) {
+            WriteBytes(folder / "corvil.ini", "");
+            if (test_case.beside == Beside::kWritableFile) {
+                runner_->GiveAway(folder / "corvil.ini");
+            } else {
+                fs::permissions(folder / "corvil.ini", fs::perms::owner_read);
+            }
+        }
+        if (test_case.folder_writable) {
+            runner_->GiveAway(folder);
+        } else {
+            Close(folder);
+        }
+        const Environment environment = {
+            {"XDG_CONFIG_HOME", test_case.config_home},
+            {"HOME", test_case.home_set ? std::optional(home) : std::nullopt}};
+
+        const auto result =
+            runner_->Run({"where", (folder / "corvil.x86_64").string()}, environment);
+
+        const fs::path expected = test_case.expect_beside
+                                      ? folder / "corvil.ini"
+                                      : fs::path(test_case.expected_folder) / "corvil.ini";
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.output, expected.string());
+    }
+}
+
+TEST_F(Fallback, ConfigurationFolderIsCreatedOnFirstWrite) {
+    fs::create_directory(directory_.path() / "game");
+    Close(directory_.path() / "game");
+    const std::string executable = (directory_.path() / "game" / "corvil").string();
+    const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+
+    EXPECT_EQ(runner_->Run({"set", "Data", "XPOS", "12", executable}, environment).exit_code, 0);
+    EXPECT_EQ(runner_->Run({"set", "Data", "MAX", "345", executable}, environment).exit_code, 0);
+
+    EXPECT_EQ(ReadBytes(home_ / ".config" / "corvil" / "corvil.ini"), "[Data]\nXPOS=12\nMAX=345\n");
+    EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "345");
+    EXPECT_TRUE(fs::is_empty(directory_.path() / "game"));
+}
+
+}  // namespace
+}  // namespace corvil

@@ -1,0 +1,80 @@
+// A helper the settings tests run as a separate process: as another user, many at once, or to kill.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "settings/settings_file.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: corvil_settings_helper read FILE SECTION KEY\n"
+                 "       corvil_settings_helper write FILE SECTION KEY VALUE [SIZE_LIMIT]\n"
+                 "       corvil_settings_helper where EXECUTABLE\n"
+                 "       corvil_settings_helper get SECTION KEY [EXECUTABLE]\n"
+                 "       corvil_settings_helper set SECTION KEY VALUE [EXECUTABLE]\n"
+                 "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
+                 "       corvil_settings_helper churn FILE SECTION KEY\n";
+    return 2;
+}
+
+// Makes every write past `bytes` fail as a full disk would.
+void LimitFileSize(const std::string& bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{std::stoul(bytes), std::stoul(bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return Usage();
+    }
+    const std::string& mode = args[0];
+    if (mode == "read" && args.size() == 4) {
+        std::cout << corvil::ReadIniString(args[1], args[2], args[3]);
+    } else if (mode == "write" && (args.size() == 5 || args.size() == 6)) {
+        if (args.size() == 6) {
+            LimitFileSize(args[5]);
+        }
+        corvil::WriteIniString(args[1], args[2], args[3], args[4]);
+    } else if (mode == "where" && args.size() == 2) {
+        std::cout << corvil::SettingsFileFor(args[1]).string();
+    } else if (mode == "get" && args.size() == 3) {
+        std::cout << corvil::GetIniString(args[1], args[2]);
+    } else if (mode == "get" && args.size() == 4) {
+        std::cout << corvil::GetIniString(args[1], args[2], args[3]);
+    } else if (mode == "set" && args.size() == 4) {
+        corvil::SetIniString(args[1], args[2], args[3]);
+    } else if (mode == "set" && args.size() == 5) {
+        corvil::SetIniString(args[1], args[2], args[3], args[4]);
+    } else if (mode == "keys" && args.size() == 5) {
+        // Waits until the test closes our input, so that all writers start together.
+        std::string ignored(std::istreambuf_iterator<char>(std::cin), {});
+        const int count = std::stoi(args[4]);
+        for (int index = 0; index < count; ++index) {
+            corvil::WriteIniString(args[1], args[2], args[3] + std::to_string(index),
+                                   std::to_string(index));
+            corvil::WriteIniString(args[1], args[2], "LAST", args[3]);
+        }
+    } else if (mode == "churn" && args.size() == 4) {
+        // Writes until killed, telling the test once the first write is done.
+        for (long value = 1;; ++value) {
+            corvil::WriteIniString(args[1], args[2], args[3], std::to_string(value));
+            if (value == 1) {
+                std::cout << "ready" << std::endl;
+            }
+        }
+    } else {
+        return Usage();
+    }
+    return 0;
+}

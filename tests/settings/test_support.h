@@ -1,0 +1,82 @@
+// Shared pieces of the settings tests: temporary folders, whole-file access and helper processes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvil::settings_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with everything in it at the end of its scope. Others may enter it, so
+// that an unprivileged helper can work inside.
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    ~TemporaryDirectory();
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file);
+void WriteBytes(const fs::path& file, std::string_view contents);
+
+// `text` with every character that a test name may not hold replaced by "_".
+std::string TestName(std::string text);
+
+// The file's lines, each with its line end.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Environment variables to set (or, without a value, to remove) for a helper process.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct HelperResult {
+    int exit_code = -1;
+    std::string output;
+};
+
+// A running helper process: its input stays open until CloseInput, its output is a pipe.
+struct HelperProcess {
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+};
+
+HelperProcess StartHelper(const std::vector<std::string>& args, const Environment& environment = {},
+                          const fs::path& program = CORVIL_SETTINGS_HELPER);
+void CloseInput(HelperProcess& process);
+// Reads the output to its end and waits for the process.
+HelperResult Finish(HelperProcess& process);
+HelperResult RunHelper(const std::vector<std::string>& args, const Environment& environment = {},
+                       const fs::path& program = CORVIL_SETTINGS_HELPER);
+
+// Runs the helper without the power to ignore permissions: as root through setpriv as "nobody",
+// otherwise directly. Permissions that keep "nobody" out keep out the caller when it is not root.
+class UnprivilegedRunner {
+  public:
+    // Empty when this cannot be arranged; the reason explains why, for GTEST_SKIP.
+    static std::optional<UnprivilegedRunner> Make(const fs::path& work_directory,
+                                                  std::string& reason);
+    HelperResult Run(const std::vector<std::string>& args,
+                     const Environment& environment = {}) const;
+    // Hands `path` to the user the helper runs as.
+    void GiveAway(const fs::path& path) const;
+
+  private:
+    fs::path helper_;
+    std::optional<fs::path> setpriv_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
+}  // namespace corvil::settings_test

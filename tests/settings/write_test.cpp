@@ -1,0 +1,400 @@
+// Writing the settings file: every other byte kept, values read back, and failures leave the file.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "test_support.h"
+
+namespace corvil {
+namespace {
+
+using settings_test::ReadBytes;
+using settings_test::SplitLines;
+using settings_test::TemporaryDirectory;
+using settings_test::WriteBytes;
+namespace fs = std::filesystem;
+
+std::vector<fs::path> Entries(const fs::path& directory) {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        entries.push_back(entry.path().filename());
+    }
+    return entries;
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    TemporaryDirectory directory_;
+    fs::path file_ = directory_.path() / "corvil.ini";
+};
+
+// The fixture, as lines without their line ends.
+const std::vector<std::string> kFixture = {
+    "; Corvil settings", "",        "[Other]", "XPOS=keep", "", "[Data]", "XPOS = 100",
+    "; best time",       "MAX=250", "",        "; end",
+};
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& line_end) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + line_end;
+    }
+    return text;
+}
+
+struct FixtureWrite {
+    const char* name;
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string read_back;
+    bool replaces;  // Replaces the line at `index`, or else inserts `lines` before it.
+    std::size_t index;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const FixtureWrite& write, std::ostream* stream) {
+    *stream << write.name;
+}
+
+class FixtureWrites : public ::testing::TestWithParam<std::tuple<std::string, FixtureWrite>> {};
+
+TEST_P(FixtureWrites, ChangeExactlyTheirLine) {
+    const auto& [line_end, write] = GetParam();
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, Joined(kFixture, line_end));
+
+    WriteIniString(file, write.section, write.key, write.value);
+
+    std::vector<std::string> expected = kFixture;
+    if (write.replaces) {
+        expected[write.index] = write.lines.front();
+    } else {
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(write.index),
+                        write.lines.begin(), write.lines.end());
+    }
+    EXPECT_EQ(SplitLines(ReadBytes(file)), SplitLines(Joined(expected, line_end)));
+    EXPECT_EQ(ReadIniString(file, write.section, write.key), write.read_back);
+    EXPECT_EQ(ReadIniString(file, "Other", "XPOS"), "keep");
+    EXPECT_EQ(Entries(directory.path()), std::vector<fs::path>{"corvil.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FixtureWrites,
+    ::testing::Combine(
+        ::testing::Values("\n", "\r\n"),
+        ::testing::Values(
+            FixtureWrite{"replace keeping spelling and spacing",
+                         "data",
+                         "xpos",
+                         "5",
+                         "5",
+                         true,
+                         6,
+                         {"XPOS = 5"}},
+            FixtureWrite{"replace MAX", "Data", "MAX", "99", "99", true, 8, {"MAX=99"}},
+            FixtureWrite{"replace with empty", "Data", "MAX", "", "", true, 8, {"MAX="}},
+            FixtureWrite{"replace with padded value",
+                         "Data",
+                         "MAX",
+                         " 42 ",
+                         "42",
+                         true,
+                         8,
+                         {"MAX=\" 42 \""}},
+            FixtureWrite{
+                "new key after the last key", "Data", "YPOS", "7", "7", false, 9, {"YPOS=7"}},
+            FixtureWrite{
+                "new key in the first section", "Other", "YPOS", "1", "1", false, 4, {"YPOS=1"}},
+            FixtureWrite{"new section at the end",
+                         "New",
+                         "K",
+                         "v",
+                         "v",
+                         false,
+                         kFixture.size(),
+                         {"[New]", "K=v"}})),
+    [](const auto& param_info) {
+        return settings_test::TestName(
+            std::string(std::get<0>(param_info.param) == "\n" ? "LF " : "CRLF ") +
+            std::get<1>(param_info.param).name);
+    });
+
+TEST_F(SettingsFileTest, GameSequenceKeepsEveryKey) {
+    WriteIniString(file_, "Data", "XPOS", "1440");
+    WriteIniString(file_, "Data", "YPOS", "-720");
+    EXPECT_EQ(ReadBytes(file_), "[Data]\nXPOS=1440\nYPOS=-720\n");
+    WriteIniString(file_, "Data", "MAX", "123");
+    WriteIniString(file_, "Data", "XPOS", "2880");
+    WriteIniString(file_, "Data", "YPOS", "0");
+    EXPECT_EQ(ReadBytes(file_), "[Data]\nXPOS=2880\nYPOS=0\nMAX=123\n");
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "123");
+}
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    std::string section;
+    std::string key;
+    std::string after;
+};
+
+void PrintTo(const EditCase& edit, std::ostream* stream) {
+    *stream << edit.name;
+}
+
+class Edits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Edits, GiveExactlyTheExpectedFile) {
+    const EditCase& edit = GetParam();
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, edit.before);
+    WriteIniString(file, edit.section, edit.key, "2");
+    EXPECT_EQ(ReadBytes(file), edit.after);
+    EXPECT_EQ(ReadIniString(file, edit.section, edit.key), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Edits,
+    ::testing::Values(
+        EditCase{"empty file", "", "Data", "XPOS", "[Data]\nXPOS=2\n"},
+        EditCase{"new key without final line end", "[Data]\nXPOS=1", "Data", "YPOS",
+                 "[Data]\nXPOS=1\nYPOS=2"},
+        EditCase{"new section without final line end", "[Other]\r\nA=1", "Data", "XPOS",
+                 "[Other]\r\nA=1\r\n[Data]\r\nXPOS=2"},
+        EditCase{"replaced without final line end", "[Data]\nXPOS=1", "Data", "XPOS",
+                 "[Data]\nXPOS=2"},
+        EditCase{"section line alone", "[Data]", "Data", "XPOS", "[Data]\nXPOS=2"},
+        EditCase{"byte-order mark kept", "\xEF\xBB\xBF[Data]\r\nMAX=1\r\n", "Data", "XPOS",
+                 "\xEF\xBB\xBF[Data]\r\nMAX=1\r\nXPOS=2\r\n"},
+        EditCase{"byte-order mark alone", "\xEF\xBB\xBF", "Data", "XPOS",
+                 "\xEF\xBB\xBF[Data]\nXPOS=2\n"},
+        EditCase{"blank value replaced", "[Data]\nXPOS=   \n", "Data", "XPOS", "[Data]\nXPOS=2\n"},
+        EditCase{"blanks after equals sign kept", "[Data]\nXPOS =  1  \n", "Data", "XPOS",
+                 "[Data]\nXPOS =  2\n"},
+        EditCase{"line without equals sign is part of the section", "[Data]\nnot a key\n\n", "Data",
+                 "XPOS", "[Data]\nnot a key\nXPOS=2\n\n"},
+        EditCase{"names written trimmed", "", " New ", "\tK ", "[New]\nK=2\n"},
+        EditCase{"key before any section left alone", "XPOS=1\n", "Data", "XPOS",
+                 "XPOS=1\n[Data]\nXPOS=2\n"},
+        EditCase{"first of two sections", "[Data]\nA=1\n[data]\nXPOS=1\n", "Data", "XPOS",
+                 "[Data]\nA=1\nXPOS=2\n[data]\nXPOS=1\n"},
+        EditCase{"line end of the first line", "[Data]\nA=1\r\n", "Data", "B",
+                 "[Data]\nA=1\r\nB=2\n"},
+        EditCase{"same value leaves the file", "[Data]\nXPOS = 2\n", "Data", "XPOS",
+                 "[Data]\nXPOS = 2\n"}),
+    [](const auto& param_info) { return settings_test::TestName(param_info.param.name); });
+
+struct RoundTrip {
+    std::string value;
+    std::string read_back;
+};
+
+TEST_F(SettingsFileTest, ValuesReadBackAsWritten) {
+    const std::vector<RoundTrip> cases = {
+        {"0", "0"},
+        {"-1200", "-1200"},
+        {"", ""},
+        {"  padded  ", "padded"},
+        {"   ", ""},
+        {"\ttabs\t", "\ttabs\t"},
+        {"\"quoted\"", "\"quoted\""},
+        {"'single'", "'single'"},
+        {"\"", "\""},
+        {"'half", "'half"},
+        {"a=b", "a=b"},
+        {"; no comment", "; no comment"},
+        {"[no section]", "[no section]"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {std::string(510, 'x'), std::string(510, 'x')},
+        {std::string(600, 'y'), std::string(510, 'y')},
+    };
+    WriteBytes(file_, Joined(kFixture, "\r\n"));
+    for (const RoundTrip& round_trip : cases) {
+        SCOPED_TRACE("value \"" + round_trip.value + "\"");
+        WriteIniString(file_, "Data", "XPOS", round_trip.value);
+        EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), round_trip.read_back);
+        EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "250");
+        EXPECT_EQ(SplitLines(ReadBytes(file_)).size(), kFixture.size());
+    }
+}
+
+struct Unstorable {
+    const char* what;
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+TEST_F(SettingsFileTest, UnstorableWritesChangeNothing) {
+    const std::vector<Unstorable> cases = {
+        {"value with LF", "Data", "XPOS", "1\n[Data]\nMAX=1"},
+        {"value with CR", "Data", "XPOS", "1\r2"},
+        {"value with NUL", "Data", "XPOS",
+         std::string("1\0"
+                     "2",
+                     3)},
+        {"key with equals sign", "Data", "X=Y", "1"},
+        {"key like a section", "Data", "[X]", "1"},
+        {"key like a comment", "Data", " ;X", "1"},
+        {"empty key", "Data", "", "1"},
+        {"blank key", "Data", " \t", "1"},
+        {"key with LF", "Data", "X\nY", "1"},
+        {"section with bracket", "Da]ta", "XPOS", "1"},
+        {"section with LF", "Da\nta", "XPOS", "1"},
+        {"section with NUL", std::string("Da\0ta", 5), "XPOS", "1"},
+    };
+    const std::string fixture = Joined(kFixture, "\n");
+    const fs::path missing = directory_.path() / "missing.ini";
+    WriteBytes(file_, fixture);
+    for (const Unstorable& write : cases) {
+        SCOPED_TRACE(write.what);
+        WriteIniString(file_, write.section, write.key, write.value);
+        WriteIniString(missing, write.section, write.key, write.value);
+        EXPECT_EQ(ReadBytes(file_), fixture);
+        EXPECT_FALSE(fs::exists(missing));
+    }
+}
+
+TEST_F(SettingsFileTest, ReplacementKeepsPermissions) {
+    WriteBytes(file_, "[Data]\nXPOS=1\n");
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat before {};
+    struct stat after {};
+    ASSERT_EQ(stat(file_.c_str(), &before), 0);
+    WriteIniString(file_, "Data", "XPOS", "2");
+    ASSERT_EQ(stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "2");
+    EXPECT_NE(after.st_ino, before.st_ino) << "expected a new file renamed into place";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+TEST_F(SettingsFileTest, WritesThroughLinkChains) {
+    fs::create_directory(directory_.path() / "real");
+    const fs::path target = directory_.path() / "real" / "settings.ini";
+    WriteBytes(target, "; kept\n[Data]\nXPOS=1\n");
+    fs::create_symlink("middle.ini", file_);
+    fs::create_symlink(target, directory_.path() / "middle.ini");
+
+    WriteIniString(file_, "Data", "XPOS", "2");
+
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(directory_.path() / "middle.ini")));
+    EXPECT_EQ(ReadBytes(target), "; kept\n[Data]\nXPOS=2\n");
+    EXPECT_EQ(Entries(directory_.path() / "real"), std::vector<fs::path>{"settings.ini"});
+}
+
+TEST_F(SettingsFileTest, DanglingLinkGetsItsTarget) {
+    fs::create_symlink("target.ini", file_);
+    WriteIniString(file_, "Data", "XPOS", "3");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_)));
+    EXPECT_EQ(ReadBytes(directory_.path() / "target.ini"), "[Data]\nXPOS=3\n");
+}
+
+TEST_F(SettingsFileTest, LinkLoopIsLeftAlone) {
+    fs::create_symlink("corvil.ini", file_);
+    WriteIniString(file_, "Data", "XPOS", "4");
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "");
+    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+}
+
+TEST_F(SettingsFileTest, DirectoryAtThePathIsLeftAlone) {
+    fs::create_directory(file_);
+    WriteIniString(file_, "Data", "XPOS", "5");
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_TRUE(fs::is_empty(file_));
+    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+}
+
+TEST_F(SettingsFileTest, OversizedFileIsLeftAlone) {
+    WriteBytes(file_, "[Data]\nXPOS=1\n");
+    fs::resize_file(file_, 100 << 20);
+    WriteIniString(file_, "Data", "XPOS", "6");
+    EXPECT_EQ(fs::file_size(file_), 100u << 20);
+    std::string start(14, '\0');
+    std::ifstream(file_, std::ios::binary).read(start.data(), 14);
+    EXPECT_EQ(start, "[Data]\nXPOS=1\n");
+}
+
+TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile) {
+    const std::string fixture = Joined(kFixture, "\n");
+    WriteBytes(file_, fixture);
+    // The helper cannot write files larger than 64 bytes, as if the disk were full.
+    const auto result =
+        settings_test::RunHelper({"write", file_.string(), "Data", "MAX", "1", "64"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(ReadBytes(file_), fixture);
+    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+}
+
+// Writes as a user who may not write the game's folder.
+class UnwritableFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        runner_ = settings_test::UnprivilegedRunner::Make(directory_.path(), reason);
+        if (!runner_) {
+            GTEST_SKIP() << reason;
+        }
+        fs::create_directory(folder_);
+        WriteBytes(file_, fixture_);
+    }
+    void CloseFolder() {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    }
+    static ino_t InodeOf(const fs::path& path) {
+        struct stat status {};
+        stat(path.c_str(), &status);
+        return status.st_ino;
+    }
+
+    TemporaryDirectory directory_;
+    std::optional<settings_test::UnprivilegedRunner> runner_;
+    fs::path folder_ = directory_.path() / "game";
+    fs::path file_ = folder_ / "corvil.ini";
+    std::string fixture_ = Joined(kFixture, "\r\n");
+};
+
+TEST_F(UnwritableFolder, UnwritableFileIsLeftAlone) {
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    CloseFolder();
+    EXPECT_EQ(runner_->Run({"write", file_.string(), "Data", "MAX", "1"}).exit_code, 0);
+    EXPECT_EQ(ReadBytes(file_), fixture_);
+    EXPECT_EQ(Entries(folder_), std::vector<fs::path>{"corvil.ini"});
+}
+
+TEST_F(UnwritableFolder, WritableFileIsRewrittenInPlace) {
+    runner_->GiveAway(file_);
+    CloseFolder();
+    const ino_t before = InodeOf(file_);
+    EXPECT_EQ(runner_->Run({"write", file_.string(), "Data", "MAX", "1"}).exit_code, 0);
+    std::vector<std::string> expected = kFixture;
+    expected[8] = "MAX=1";
+    EXPECT_EQ(ReadBytes(file_), Joined(expected, "\r\n"));
+    EXPECT_EQ(InodeOf(file_), before);
+    EXPECT_EQ(Entries(folder_), std::vector<fs::path>{"corvil.ini"});
+}
+
+TEST_F(UnwritableFolder, FullDiskLeavesTheOldFileInPlace) {
+    runner_->GiveAway(file_);
+    CloseFolder();
+    // One more key makes the file longer than the limit set here.
+    const std::string limit = std::to_string(fixture_.size());
+    EXPECT_EQ(runner_->Run({"write", file_.string(), "Data", "YPOS", "1", limit}).exit_code, 0);
+    EXPECT_EQ(ReadBytes(file_), fixture_);
+}
+
+}  // namespace
+}  // namespace corvil
