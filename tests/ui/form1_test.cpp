@@ -1,0 +1,429 @@
+// Tests of the main window's wiring: start-up, tile drags, the popup, the time attack's messages
+// and menu states, and the roads out of the program.
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "ui/frmMenu.h"
+#include "ui/layout.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QPoint TwipsAt(const QWidget* widget) {
+    return widget->pos() * kTwipsPerPixel;
+}
+
+// A point well inside slot s, in client pixels.
+QPoint InsideSlot(int s) {
+    const TwipPoint corner = layout::kSlotCorners[s];
+    return QPoint(corner.x, corner.y) / kTwipsPerPixel + QPoint(9, 9);
+}
+
+// Answers every message box that opens with OK, noting what it said and what the window
+// showed behind it.
+class MessageRecorder {
+  public:
+    struct Seen {
+        QString text;
+        QString title;
+        QString score;  // Label6
+        QString clock;  // Label5
+        bool clockVisible;
+        QColor clockColour;
+        int buttons;
+        QMessageBox::Icon icon;
+    };
+
+    explicit MessageRecorder(const QWidget& form) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, &form] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == answered_) {
+                return;
+            }
+            answered_ = box;
+            const auto* clock = Find<QLabel>(form, QStringLiteral("Label5"));
+            seen.push_back({box->text(), box->windowTitle(),
+                            Find<QLabel>(form, QStringLiteral("Label6"))->text(), clock->text(),
+                            clock->isVisible(), clock->palette().color(QPalette::WindowText),
+                            static_cast<int>(box->buttons().size()), box->icon()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll_.start(2);
+    }
+
+    std::vector<Seen> seen;
+
+  private:
+    QTimer poll_;
+    QPointer<QMessageBox> answered_;
+};
+
+void RightPressOn(QWidget* target, QPoint at = {3, 3}) {
+    SendMouse(target, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+}
+
+void StartAttack(Form1& form) {
+    ChooseFromPopup(QStringLiteral("mTimeA"));
+    RightPressOn(&form, {3, 100});
+}
+
+void Ticks(Form1& form, int count) {
+    for (int tick = 0; tick < count; ++tick) {
+        form.Timer1Timer();
+    }
+}
+
+// Puts tile s in slot s, the solution of every puzzle of the zero random source, and checks.
+void SolveAndCheck(Form1& form) {
+    for (int s = 0; s < kSlotCount; ++s) {
+        DragTile(form, s, InsideSlot(s));
+    }
+    QTest::mouseClick(Control(form, QStringLiteral("Command1")), Qt::LeftButton);
+}
+
+QString SlotRecord(const Form1& form, int s) {
+    return Find<QLineEdit>(form, QStringLiteral("Text1(%1)").arg(s))->text();
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstStartCentresTheWindowAndLaysOutTheControls() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize outer = form->frameGeometry().size();
+        const int left = (screen->geometry().width() - outer.width()) * kTwipsPerPixel / 2;
+        const int top = (screen->geometry().height() - outer.height()) * kTwipsPerPixel / 2;
+        // Left and Top in twips, placed at the nearest whole pixel.
+        QCOMPARE(form->pos(), QPoint(qRound(left / 15.0), qRound(top / 15.0)));
+        QCOMPARE(form->size(), QSize(295, 124));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Corvil"));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(form->game().attack.maxTime, 10000);
+        QCOMPARE(form->menuForm().Item("t")->text(), QStringLiteral("--"));
+
+        // The operator and equals labels moved 2 pixels right and down, the results down only.
+        QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Label2(0)"))), QPoint(390, 750));
+        QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Label3(0)"))), QPoint(870, 750));
+        QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Label4(0)"))), QPoint(1080, 750));
+        for (int s = 0; s < kSlotCount; ++s) {
+            const QWidget* record = Control(*form, QStringLiteral("Text1(%1)").arg(s));
+            QVERIFY(record->isHidden());
+            QCOMPARE(Control(*form, QStringLiteral("Picture1(%1)").arg(s))->pos(), record->pos());
+        }
+        for (int d = 0; d < kTileCount; ++d) {
+            QCOMPARE(form->game().board.homeX[d], 120 + 360 * d);
+            QCOMPARE(form->game().board.homeY[d], 240);
+            QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Picture2(%1)").arg(d))),
+                     QPoint(120 + 360 * d, 240));
+        }
+        QVERIFY(Control(*form, QStringLiteral("Command2"))->isHidden());
+
+        // The first puzzle of the zero source: all "＋", results 5, 7, 9, 11 and 13.
+        const QStringList results{"5", "7", "9", "11", "13"};
+        for (int i = 0; i < kEquationCount; ++i) {
+            QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label2(%1)").arg(i))->text(),
+                     QStringLiteral("＋"));
+            QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label4(%1)").arg(i))->text(), results[i]);
+        }
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(), QStringLiteral("0問正解"));
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("0～9の全ての数字を使って計算を成立させてください"));
+    }
+
+    void storedSettingsPlaceTheWindowAndGiveTheBestTime_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QPoint>("position");  // twips; (-1, -1) for centred
+        QTest::addColumn<QString>("bestTime");
+        QTest::addColumn<int>("maxTime");
+        QTest::newRow("all three") << "[Data]\nXPOS=3825\nYPOS=3990\nMAX=123\n"
+                                   << QPoint(3825, 3990) << "12.3" << 123;
+        QTest::newRow("XPOS 0 is present") << "[Data]\nXPOS=0\n" << QPoint(0, 0) << "--" << 10000;
+        QTest::newRow("MAX 11") << "[Data]\nXPOS=15\nYPOS=30\nMAX=11\n"
+                                << QPoint(15, 30) << "1.1" << 11;
+        QTest::newRow("MAX 123.5 rounds to even") << "[Data]\nXPOS=0\nYPOS=0\nMAX=123.5\n"
+                                                  << QPoint(0, 0) << "12.4" << 124;
+        QTest::newRow("MAX 124.5 rounds to even") << "[Data]\nXPOS=0\nYPOS=0\nMAX=124.5\n"
+                                                  << QPoint(0, 0) << "12.4" << 124;
+        QTest::newRow("MAX 10 is none") << "[Data]\nXPOS=0\nYPOS=0\nMAX=10\n"
+                                        << QPoint(0, 0) << "--" << 10000;
+        QTest::newRow("negative MAX is none") << "[Data]\nXPOS=0\nYPOS=0\nMAX=-5\n"
+                                              << QPoint(0, 0) << "--" << 10000;
+        QTest::newRow("left of the screen") << "[Data]\nXPOS=-1200\nYPOS=45\n"
+                                            << QPoint(-1200, 45) << "--" << 10000;
+        QTest::newRow("no number reads as 0") << "[Data]\nXPOS=abc\nYPOS=abc\nMAX=abc\n"
+                                              << QPoint(0, 0) << "--" << 10000;
+        QTest::newRow("MAX without XPOS is not read") << "[Data]\nMAX=500\n"
+                                                      << QPoint(-1, -1) << "--" << 10000;
+    }
+    void storedSettingsPlaceTheWindowAndGiveTheBestTime() {
+        QFETCH(QString, settings);
+        QFETCH(QPoint, position);
+        QFETCH(QString, bestTime);
+        QFETCH(int, maxTime);
+        GameInTempFolder folder(settings.toStdString());
+        auto form = folder.MakeForm();
+        if (position != QPoint(-1, -1)) {
+            QCOMPARE(TwipsAt(form.get()), position);
+        } else {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QCOMPARE(form->frameGeometry().center().x() / 4, screen.center().x() / 4);
+        }
+        QCOMPARE(form->menuForm().Item("t")->text(), bestTime);
+        QCOMPARE(form->game().attack.maxTime, maxTime);
+    }
+
+    void valuesBeyondEveryRangeStartTheGame() {
+        GameInTempFolder folder(
+            "[Data]\nXPOS=99999999999999\nYPOS=-99999999999999\n"
+            "MAX=-99999999999\n");
+        auto form = folder.MakeForm();
+        QCOMPARE(form->game().attack.maxTime, 10000);
+        QVERIFY(form->x() > 0 && form->y() < 0);
+    }
+
+    void aDraggedTileLandsInTheSlotOfItsGrabbedPoint() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget* tile = Control(*form, QStringLiteral("Picture2(3)"));
+
+        DragTile(*form, 3, InsideSlot(0));
+        QCOMPARE(SlotRecord(*form, 0), QStringLiteral("3"));
+        QCOMPARE(TwipsAt(tile), QPoint(120, 720));
+        QCOMPARE(form->children().last(), tile);  // raised, and it stays in front
+
+        // Onto a slot that holds a tile: the newcomer stays, the other goes home.
+        DragTile(*form, 4, InsideSlot(0));
+        QCOMPARE(SlotRecord(*form, 0), QStringLiteral("4"));
+        QCOMPARE(TwipsAt(tile), QPoint(120 + 360 * 3, 240));
+
+        // Away from every slot: home again, and its slot is empty.
+        DragTile(*form, 4, {150, 20});
+        QCOMPARE(SlotRecord(*form, 0), QString());
+        QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Picture2(4)"))),
+                 QPoint(120 + 360 * 4, 240));
+    }
+
+    void rightPressesOpenThePopupOnlyWhereTheyShould_data() {
+        QTest::addColumn<QString>("control");  // empty for the window's background
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("background, right") << "" << int(Qt::RightButton) << true;
+        QTest::newRow("clock, right") << "Label5" << int(Qt::RightButton) << true;
+        QTest::newRow("tile, right") << "Picture2(4)" << int(Qt::RightButton) << true;
+        QTest::newRow("background, left") << "" << int(Qt::LeftButton) << false;
+        QTest::newRow("clock, left") << "Label5" << int(Qt::LeftButton) << false;
+        QTest::newRow("clock, middle") << "Label5" << int(Qt::MiddleButton) << false;
+        for (const char* name : {"Label1", "Label2(0)", "Label3(0)", "Label4(0)", "Label6",
+                                 "Picture1(0)", "Command1"}) {
+            QTest::newRow(name) << name << int(Qt::RightButton) << false;
+        }
+    }
+    void rightPressesOpenThePopupOnlyWhereTheyShould() {
+        QFETCH(QString, control);
+        QFETCH(int, button);
+        QFETCH(bool, opens);
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget* target = control.isEmpty() ? form.get() : Control(*form, control);
+        const QPoint at = control.isEmpty() ? QPoint(3, 100) : QPoint(3, 3);
+        const QPoint tileBefore = Control(*form, QStringLiteral("Picture2(4)"))->pos();
+
+        bool opened = false;
+        const QPointer<QTimer> poll = WhenPopupOpens([&opened](QMenu* menu) {
+            opened = true;
+            menu->close();
+        });
+        const auto mouseButton = static_cast<Qt::MouseButton>(button);
+        SendMouse(target, QEvent::MouseButtonPress, at, mouseButton, mouseButton);
+        QTest::qWait(30);
+        QCOMPARE(opened, opens);
+        QCOMPARE(Control(*form, QStringLiteral("Picture2(4)"))->pos(), tileBefore);
+        delete poll.data();
+    }
+
+    void aWonAttackAnnouncesItsRecordWhileShowingTheThirdAnswer() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageRecorder messages(*form);
+        QAction* start = form->menuForm().Item("mTimeA");
+
+        StartAttack(*form);
+        QVERIFY(!start->isEnabled());
+        const auto* clock = Find<QLabel>(*form, QStringLiteral("Label5"));
+        QCOMPARE(clock->text(), QStringLiteral("3"));
+        QCOMPARE(clock->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(),
+                 QStringLiteral("0/3問正解"));
+        QVERIFY(form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+
+        Ticks(*form, 30);
+        QCOMPARE(clock->text(), QStringLiteral("0.0"));
+        QCOMPARE(clock->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        Ticks(*form, 45);
+        for (int answer = 1; answer <= 3; ++answer) {
+            SolveAndCheck(*form);
+        }
+        QCOMPARE(messages.seen.size(), std::size_t{1});
+        const MessageRecorder::Seen& record = messages.seen.front();
+        QCOMPARE(record.text, QStringLiteral("新記録！：4.5秒"));
+        QCOMPARE(record.title, QStringLiteral("Corvil"));
+        QCOMPARE(record.buttons, 1);
+        QCOMPARE(record.icon, QMessageBox::NoIcon);
+        QCOMPARE(record.score, QStringLiteral("3/3問正解"));
+        QVERIFY(record.clockVisible);
+
+        QCOMPARE(folder.Read("MAX"), std::string("45"));
+        QCOMPARE(form->menuForm().Item("t")->text(), QStringLiteral("4.5"));
+        QVERIFY(start->isEnabled());
+        QVERIFY(!clock->isVisible());
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(), QStringLiteral("0問正解"));
+        QVERIFY(!form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+
+        // The tiles are locked until the next attack starts.
+        DragTile(*form, 0, InsideSlot(0));
+        QCOMPARE(SlotRecord(*form, 0), QString());
+
+        // The same time again is no record.
+        StartAttack(*form);
+        Ticks(*form, 75);
+        for (int answer = 1; answer <= 3; ++answer) {
+            SolveAndCheck(*form);
+        }
+        QCOMPARE(messages.seen.size(), std::size_t{2});
+        QCOMPARE(messages.seen.back().text, QStringLiteral("今回の記録：4.5秒"));
+        QCOMPARE(folder.Read("MAX"), std::string("45"));
+    }
+
+    void theTimeOutIsShownOnceAndLocksTheTilesForTheRun() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageRecorder messages(*form);
+
+        StartAttack(*form);
+        Ticks(*form, 30 + 9999);
+        QCOMPARE(messages.seen.size(), std::size_t{0});
+        Ticks(*form, 1);
+        QCOMPARE(messages.seen.size(), std::size_t{1});
+        const MessageRecorder::Seen& timeUp = messages.seen.front();
+        QCOMPARE(timeUp.text, QStringLiteral("時間切れです"));
+        QCOMPARE(timeUp.clock, QStringLiteral("1000.0"));
+        QCOMPARE(timeUp.clockColour, QColor(0, 0, 0));
+
+        QVERIFY(!form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(!form->menuForm().Item("mTimeA")->isEnabled());
+        QVERIFY(Control(*form, QStringLiteral("Label5"))->isVisible());
+        DragTile(*form, 0, InsideSlot(0));
+        QCOMPARE(SlotRecord(*form, 0), QString());
+    }
+
+    void everyRoadOutWritesThePositionBeforeTheEnd_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("close box") << "close";
+        QTest::newRow("終了") << "mend";
+        QTest::newRow("close box during an attack") << "attack";
+    }
+    void everyRoadOutWritesThePositionBeforeTheEnd() {
+        QFETCH(QString, road);
+        GameInTempFolder folder("[Data]\nXPOS=150\nYPOS=300\nMAX=77\n");
+        Form1Options options;
+        options.executable = folder.executable();
+        options.random = std::make_unique<ZeroRandom>();
+        std::vector<std::string> atTheEnd;
+        options.endProcess = [&] {
+            if (atTheEnd.empty()) {
+                atTheEnd = {folder.Read("XPOS"), folder.Read("YPOS"), folder.Read("MAX")};
+            }
+        };
+        Form1 form(std::move(options));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.move(form.pos() + QPoint(20, 10));
+        const QPoint expected = TwipsAt(&form);
+
+        MessageRecorder messages(form);
+        if (road == "attack") {
+            StartAttack(form);
+        }
+        if (road == "mend") {
+            ChooseFromPopup(QStringLiteral("mend"));
+            RightPressOn(&form, {3, 100});
+        } else {
+            form.close();
+        }
+        QCOMPARE(atTheEnd, (std::vector<std::string>{std::to_string(expected.x()),
+                                                     std::to_string(expected.y()), "77"}));
+        QVERIFY(messages.seen.empty());
+    }
+
+    void screenReadersFindEveryControl() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        auto name = [&](const QString& control) {
+            return QAccessible::queryAccessibleInterface(Control(*form, control))
+                ->text(QAccessible::Name);
+        };
+        QVERIFY(name(QStringLiteral("Picture2(7)")).contains(QLatin1Char('7')));
+        QVERIFY(name(QStringLiteral("Picture1(2)")).contains(QLatin1Char('2')));
+        QCOMPARE(name(QStringLiteral("Label6")), QStringLiteral("0問正解"));
+        QCOMPARE(name(QStringLiteral("Label4(1)")), QStringLiteral("7"));
+        QCOMPARE(name(QStringLiteral("Command1")), QStringLiteral("チェック"));
+    }
+
+    void theWindowIsDrawnAtTheScreensPixelDensity() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const qreal density = form->devicePixelRatioF();
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+            QCOMPARE(density, qgetenv("QT_SCALE_FACTOR").toDouble());
+        }
+        const QImage image = form->grab().toImage();
+        QCOMPARE(image.size(), QSize(295, 124) * density);
+        // Logical places do not change with the density.
+        QCOMPARE(TwipsAt(Control(*form, QStringLiteral("Label2(0)"))), QPoint(390, 750));
+        // The digit's ink lies inside its tile, drawn at full density.
+        const QPoint tile = Control(*form, QStringLiteral("Picture2(1)"))->pos();
+        const QRect tileInImage(tile * density, QSize(17, 17) * density);
+        const QColor tileColour(255, 224, 192);
+        int ink = 0;
+        for (int y = tileInImage.top(); y <= tileInImage.bottom(); ++y) {
+            for (int x = tileInImage.left(); x <= tileInImage.right(); ++x) {
+                ink += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+            }
+        }
+        QVERIFY2(ink >= 4 * density * density, qPrintable(QString::number(ink)));
+        QCOMPARE(image.pixelColor(tileInImage.topLeft() + QPoint(13, 13) * density), tileColour);
+    }
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,111 @@
+// Tests of the window services: pixels to twips, closing the other forms, dragging a control.
+#include <QTest>
+#include <QWidget>
+
+#include "ui/window_services.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+class CountingForm : public QWidget {
+  public:
+    explicit CountingForm(const QString& name) { setObjectName(name); }
+    int closes = 0;
+
+  protected:
+    void closeEvent(QCloseEvent*) override { ++closes; }
+};
+
+}  // namespace
+
+class WindowServicesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void pixelToTwip_data() {
+        QTest::addColumn<float>("twipsPerPixel");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("96 dpi, 3 px") << 15.0f << 3 << 45;
+        QTest::newRow("96 dpi, 2 px") << 15.0f << 2 << 30;
+        QTest::newRow("96 dpi, 1 px") << 15.0f << 1 << 15;
+        QTest::newRow("120 dpi, 3 px") << 12.0f << 3 << 36;
+        QTest::newRow("120 dpi, 2 px") << 12.0f << 2 << 24;
+        QTest::newRow("120 dpi, 1 px") << 12.0f << 1 << 12;
+        QTest::newRow("half rounds down to even") << 12.5f << 1 << 12;
+        QTest::newRow("half rounds up to even") << 13.5f << 1 << 14;
+    }
+    void pixelToTwip() {
+        QFETCH(float, twipsPerPixel);
+        QFETCH(int, pixels);
+        QFETCH(int, twips);
+        QCOMPARE(PixelToTwip(twipsPerPixel, pixels), twips);
+    }
+
+    void unloadOtherForms_data() {
+        QTest::addColumn<QString>("keep");
+        QTest::addColumn<QList<int>>("closes");  // of Form1, frmMenu, frm_Version
+        QTest::newRow("keeps the named form") << "Form1" << QList<int>{0, 1, 1};
+        QTest::newRow("names differ in case") << "frmmenu" << QList<int>{1, 1, 1};
+        QTest::newRow("a name no form has") << "nothing" << QList<int>{1, 1, 1};
+    }
+    void unloadOtherForms() {
+        QFETCH(QString, keep);
+        QFETCH(QList<int>, closes);
+        CountingForm main(QStringLiteral("Form1"));
+        CountingForm menu(QStringLiteral("frmMenu"));
+        CountingForm about(QStringLiteral("frm_Version"));
+        UnloadOtherForms(keep);
+        QCOMPARE((QList<int>{main.closes, menu.closes, about.closes}), closes);
+    }
+
+    void unloadOtherFormsLeavesTheOnlyForm() {
+        CountingForm only(QStringLiteral("Form1"));
+        UnloadOtherForms(QStringLiteral("Form1"));
+        QCOMPARE(only.closes, 0);
+    }
+
+    void dragFollowsThePointerKeepingTheGrabOffset() {
+        QWidget window;
+        window.resize(300, 200);
+        QWidget control(&window);
+        control.setGeometry(10, 10, 17, 17);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QPoint grab(5, 6);
+        QPoint whileHeld;
+        Soon([&] {
+            SendMouse(&control, QEvent::MouseMove, control.mapFrom(&window, QPoint(100, 80)),
+                      Qt::NoButton, Qt::LeftButton);
+            whileHeld = control.pos();
+            SendMouse(&control, QEvent::MouseButtonRelease,
+                      control.mapFrom(&window, QPoint(150, 90)), Qt::LeftButton, Qt::NoButton);
+        });
+        DragControl(&control, grab);
+        QCOMPARE(whileHeld, QPoint(100, 80) - grab);
+        QCOMPARE(control.pos(), QPoint(100, 80) - grab);  // the release itself moves nothing
+    }
+
+    void pressAndReleaseInPlaceLeavesTheControl() {
+        QWidget window;
+        window.resize(300, 200);
+        QWidget control(&window);
+        control.setGeometry(40, 30, 17, 17);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Soon([&] {
+            SendMouse(&control, QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton, Qt::NoButton);
+        });
+        DragControl(&control, {4, 4});
+        QCOMPARE(control.pos(), QPoint(40, 30));
+    }
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::WindowServicesTest)
+#include "window_services_test.moc"
