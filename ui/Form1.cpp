@@ -191,14 +191,12 @@ std::int32_t Form1::PlaceWindow() {
         bestTime =
             RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, options_.executable)));
     } else {
-        // Centred, dropping a half: the difference is rounded, then halved toward zero.
         const QSize screenSize = screen()->geometry().size();
-        const QSize window = frameGeometry().size();
+        const QSize windowSize = frameGeometry().size();
         left =
-            RoundToInt32(scale_.ToTwipsX(screenSize.width()) - scale_.ToTwipsX(window.width())) / 2;
-        top =
-            RoundToInt32(scale_.ToTwipsY(screenSize.height()) - scale_.ToTwipsY(window.height())) /
-            2;
+            CentredStart(scale_.ToTwipsX(screenSize.width()), scale_.ToTwipsX(windowSize.width()));
+        top = CentredStart(scale_.ToTwipsY(screenSize.height()),
+                           scale_.ToTwipsY(windowSize.height()));
     }
     move(std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
          std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));

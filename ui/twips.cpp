@@ -13,6 +13,10 @@ constexpr float kTwipsPerInch = 1440;
 
 }  // namespace
 
+int CentredStart(double outerTwips, double innerTwips) {
+    return RoundToInt32(outerTwips - innerTwips) / 2;
+}
+
 TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY)
     : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY) {}
 

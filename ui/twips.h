@@ -19,6 +19,10 @@ struct TwipPoint {
     int y = 0;
 };
 
+// Where an inner length starts when centred in an outer one, in twips: the difference rounded
+// (halves to even), then halved toward zero, so 995 gives 497 and -995 gives -497.
+int CentredStart(double outerTwips, double innerTwips);
+
 // The one place where twips become pixels and back.
 class TwipScale {
   public:

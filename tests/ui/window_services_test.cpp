@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "ui/twips.h"
 #include "ui/window_services.h"
 #include "ui_test_support.h"
 
@@ -42,6 +43,22 @@ class WindowServicesTest : public QObject {
         QFETCH(int, pixels);
         QFETCH(int, twips);
         QCOMPARE(PixelToTwip(twipsPerPixel, pixels), twips);
+    }
+
+    void centredStartDropsAHalf_data() {
+        QTest::addColumn<double>("outer");
+        QTest::addColumn<double>("inner");
+        QTest::addColumn<int>("start");
+        QTest::newRow("odd difference") << 1995.0 << 1000.0 << 497;
+        QTest::newRow("negative odd difference") << 1000.0 << 1995.0 << -497;
+        QTest::newRow("even difference") << 12000.0 << 4500.0 << 3750;
+        QTest::newRow("difference rounded first") << 1001.5 << 0.0 << 501;
+    }
+    void centredStartDropsAHalf() {
+        QFETCH(double, outer);
+        QFETCH(double, inner);
+        QFETCH(int, start);
+        QCOMPARE(CentredStart(outer, inner), start);
     }
 
     void unloadOtherForms_data() {
