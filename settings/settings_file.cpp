@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 // Larger files are neither read nor written: no settings file grows to this by itself.
 constexpr off_t kLargestFile = 64 * 1024 * 1024;
 
-// How many times a writer starts again when another writer replaced the file under it.
-constexpr int kLockAttempts = 100;
-
 // Symbolic links followed before giving up on a path, as the kernel does.
 constexpr int kLinkHops = 40;
 
@@ -34,10 +31,8 @@ constexpr std::size_t kLongestValue = 510;
 class FileDescriptor {
   public:
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) {
-        other.descriptor_ = -1;
-    }
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
         if (descriptor_ >= 0) {
             close(descriptor_);
@@ -118,40 +113,32 @@ std::optional<fs::path> FollowLinks(fs::path path) {
     return std::nullopt;
 }
 
-// `file` opened for writing and locked against other writers. A writer that replaced the file
-// while this one waited for the lock leaves it holding a lock on an unlinked file, so the lock
-// only counts once the path still names the locked file. The kernel drops the lock when its
-// holder dies, so a writer killed midway never blocks the next.
-FileDescriptor OpenLocked(const fs::path& file) {
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        FileDescriptor descriptor(
-            open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (!descriptor.valid()) {
-            break;
-        }
-        int locked = flock(descriptor.get(), LOCK_EX);
-        while (locked != 0 && errno == EINTR) {
-            locked = flock(descriptor.get(), LOCK_EX);
-        }
-        if (locked != 0) {
-            break;
-        }
-        struct stat opened {};
-        struct stat named {};
-        if (fstat(descriptor.get(), &opened) == 0 && lstat(file.c_str(), &named) == 0 &&
-            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-            return descriptor;
+// The lock that serialises the writers of `file`: an flock on a lock file beside it, which keeps
+// its inode while `file` is replaced by rename. The kernel drops the lock when its holder dies, so
+// a writer killed midway never blocks the next one. Invalid when there is no lock file and none
+// can be made; then no writer can rename there either, and the settings file itself serves.
+FileDescriptor OpenLockFile(const fs::path& file) {
+    const fs::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
+    const int descriptor = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return FileDescriptor(descriptor >= 0 ? descriptor
+                                          : open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool Lock(int descriptor) {
+    while (flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return false;
         }
     }
-    return FileDescriptor(-1);
+    return true;
 }
 
 enum class Replaced { kDone, kFailed, kDirectoryRefused };
 
 // Writes `contents` to a temporary file beside `file`, flushes it to disk and renames it over
-// `file`, keeping `file`'s permissions and owner. Only the holder of the lock on `file` touches
-// the temporary file, so one fixed name serves, and one left behind by a killed writer is
-// replaced by the next.
+// `file`, keeping `file`'s permissions and owner. Only the holder of the lock touches the
+// temporary file, so one fixed name serves, and one left behind by a killed writer is replaced by
+// the next.
 Replaced ReplaceByRename(const fs::path& file, const struct stat& old, std::string_view contents) {
     const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".tmp");
     unlink(temporary.c_str());
@@ -265,8 +252,14 @@ void WriteIniString(const fs::path& file, std::string_view section, std::string_
     if (!target) {
         return;
     }
-    const FileDescriptor descriptor = OpenLocked(*target);
-    if (!descriptor.valid()) {
+    const FileDescriptor lock = OpenLockFile(*target);
+    if (lock.valid() && !Lock(lock.get())) {
+        return;
+    }
+    // Opened only under the lock, so that no other writer replaces it meanwhile.
+    const FileDescriptor descriptor(
+        open(target->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!descriptor.valid() || (!lock.valid() && !Lock(descriptor.get()))) {
         return;
     }
     struct stat status {};

@@ -129,7 +129,8 @@ TEST(KilledWriter, LeavesTheOldFileOrTheNewAndNoLock) {
         // The killed writer's lock must not hold up the next one, nor its temporary file stay.
         WriteIniString(file, "Data", "AFTER", std::to_string(kill_number));
         EXPECT_EQ(ReadIniString(file, "Data", "AFTER"), std::to_string(kill_number));
-        EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), {}), 1);
+        EXPECT_EQ(settings_test::Entries(directory.path()),
+                  (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
     }
 }
 

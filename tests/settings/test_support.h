@@ -31,6 +31,9 @@ class TemporaryDirectory {
 std::string ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, std::string_view contents);
 
+// The names in `directory`, sorted.
+std::vector<std::string> Entries(const fs::path& directory);
+
 // `text` with every character that a test name may not hold replaced by "_".
 std::string TestName(std::string text);
 

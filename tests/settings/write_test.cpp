@@ -14,19 +14,13 @@
 namespace corvil {
 namespace {
 
+using settings_test::Entries;
 using settings_test::ReadBytes;
 using settings_test::SplitLines;
 using settings_test::TemporaryDirectory;
 using settings_test::WriteBytes;
 namespace fs = std::filesystem;
-
-std::vector<fs::path> Entries(const fs::path& directory) {
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        entries.push_back(entry.path().filename());
-    }
-    return entries;
-}
+using Names = std::vector<std::string>;
 
 class SettingsFileTest : public ::testing::Test {
   protected:
@@ -83,7 +77,7 @@ TEST_P(FixtureWrites, ChangeExactlyTheirLine) {
     EXPECT_EQ(SplitLines(ReadBytes(file)), SplitLines(Joined(expected, line_end)));
     EXPECT_EQ(ReadIniString(file, write.section, write.key), write.read_back);
     EXPECT_EQ(ReadIniString(file, "Other", "XPOS"), "keep");
-    EXPECT_EQ(Entries(directory.path()), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(directory.path()), (Names{".corvil.ini.lock", "corvil.ini"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +285,7 @@ TEST_F(SettingsFileTest, WritesThroughLinkChains) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_)));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(directory_.path() / "middle.ini")));
     EXPECT_EQ(ReadBytes(target), "; kept\n[Data]\nXPOS=2\n");
-    EXPECT_EQ(Entries(directory_.path() / "real"), std::vector<fs::path>{"settings.ini"});
+    EXPECT_EQ(Entries(directory_.path() / "real"), (Names{".settings.ini.lock", "settings.ini"}));
 }
 
 TEST_F(SettingsFileTest, DanglingLinkGetsItsTarget) {
@@ -305,7 +299,7 @@ TEST_F(SettingsFileTest, LinkLoopIsLeftAlone) {
     fs::create_symlink("corvil.ini", file_);
     WriteIniString(file_, "Data", "XPOS", "4");
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "");
-    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(directory_.path()), Names{"corvil.ini"});
 }
 
 TEST_F(SettingsFileTest, DirectoryAtThePathIsLeftAlone) {
@@ -313,7 +307,7 @@ TEST_F(SettingsFileTest, DirectoryAtThePathIsLeftAlone) {
     WriteIniString(file_, "Data", "XPOS", "5");
     EXPECT_TRUE(fs::is_directory(file_));
     EXPECT_TRUE(fs::is_empty(file_));
-    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(directory_.path()), (Names{".corvil.ini.lock", "corvil.ini"}));
 }
 
 TEST_F(SettingsFileTest, OversizedFileIsLeftAlone) {
@@ -334,7 +328,7 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile) {
         settings_test::RunHelper({"write", file_.string(), "Data", "MAX", "1", "64"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(ReadBytes(file_), fixture);
-    EXPECT_EQ(Entries(directory_.path()), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(directory_.path()), (Names{".corvil.ini.lock", "corvil.ini"}));
 }
 
 // Writes as a user who may not write the game's folder.
@@ -372,7 +366,7 @@ TEST_F(UnwritableFolder, UnwritableFileIsLeftAlone) {
     CloseFolder();
     EXPECT_EQ(runner_->Run({"write", file_.string(), "Data", "MAX", "1"}).exit_code, 0);
     EXPECT_EQ(ReadBytes(file_), fixture_);
-    EXPECT_EQ(Entries(folder_), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
 }
 
 TEST_F(UnwritableFolder, WritableFileIsRewrittenInPlace) {
@@ -384,7 +378,7 @@ TEST_F(UnwritableFolder, WritableFileIsRewrittenInPlace) {
     expected[8] = "MAX=1";
     EXPECT_EQ(ReadBytes(file_), Joined(expected, "\r\n"));
     EXPECT_EQ(InodeOf(file_), before);
-    EXPECT_EQ(Entries(folder_), std::vector<fs::path>{"corvil.ini"});
+    EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
 }
 
 TEST_F(UnwritableFolder, FullDiskLeavesTheOldFileInPlace) {
