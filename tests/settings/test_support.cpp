@@ -206,6 +206,19 @@ std::optional<UnprivilegedRunner> UnprivilegedRunner::Make(const fs::path& work_
         reason = "the helper cannot run as an unprivileged user from " + work_directory.string();
         return std::nullopt;
     }
+    const fs::path closed = work_directory / "closed";
+    fs::create_directory(closed);
+    fs::permissions(closed,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    runner.Run({"write", (closed / "probe.ini").string(), "Data", "XPOS", "1"});
+    const bool ignores_permissions = fs::exists(closed / "probe.ini");
+    fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(closed);
+    if (ignores_permissions) {
+        reason = "the helper writes into a folder closed to it, so permissions cannot be tested";
+        return std::nullopt;
+    }
     return runner;
 }
 
