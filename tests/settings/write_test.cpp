@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"blank value replaced", "[Data]\nXPOS=   \n", "Data", "XPOS", "[Data]\nXPOS=2\n"},
         EditCase{"blanks after equals sign kept", "[Data]\nXPOS =  1  \n", "Data", "XPOS",
                  "[Data]\nXPOS =  2\n"},
-        EditCase{"line without equals sign is part of the section", "[Data]\nnot a key\n\n", "Data",
+        EditCase{"line without equals sign belongs to the section", "[Data]\nnot a key\n\n", "Data",
                  "XPOS", "[Data]\nnot a key\nXPOS=2\n\n"},
         EditCase{"names written trimmed", "", " New ", "\tK ", "[New]\nK=2\n"},
         EditCase{"key before any section left alone", "XPOS=1\n", "Data", "XPOS",
