@@ -1,0 +1,183 @@
+# Shared helpers for running corvil on a private Xvfb display under openbox; sourced, not run.
+#
+# The caller sets XS_TMP to a fresh temporary directory (and removes it) and calls xs_stop from
+# its EXIT trap. Nothing here touches the user's files: the game runs from a copy in XS_TMP, with
+# HOME and the XDG directories inside XS_TMP and a clean environment.
+
+# Why a window manager: Debian's xdotool (3.20160805) cannot send WM_DELETE_WINDOW, and nothing else
+# in the dependency list sends an arbitrary ClientMessage. openbox is small, follows ICCCM and EWMH,
+# closes the focused window on Alt+F4 with WM_DELETE_WINDOW as a desktop does, and reparents the
+# window into a frame, so the game really has to store the frame's corner, not the client's.
+
+XS_TIMEOUT=10 # seconds to wait for anything to appear, move or end
+
+xs_require_tools() {
+    local tool missing=()
+    for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "missing tools: ${missing[*]} (scripts/install-deps installs them)" >&2
+        return 1
+    fi
+}
+
+# Polls a command until it succeeds or XS_TIMEOUT runs out.
+xs_poll() {
+    local deadline=$((SECONDS + XS_TIMEOUT))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+# The clean environment of the programs started on the private display: no session manager, no
+# D-Bus session and no Qt settings of the user's reach them.
+_xs_set_env() {
+    XS_ENV=(PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$XS_DISPLAY"
+        HOME="$XS_TMP/home" XDG_CONFIG_HOME="$XS_TMP/home/.config"
+        XDG_CACHE_HOME="$XS_TMP/home/.cache" XDG_DATA_HOME="$XS_TMP/home/.local/share"
+        XDG_RUNTIME_DIR="$XS_TMP/runtime" QT_QPA_PLATFORM=xcb)
+}
+
+_xs_display_ready() { grep -q '^[0-9][0-9]*$' "$XS_TMP/displayfd" 2>/dev/null; }
+_xs_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts Xvfb on a free display (96 dpi, so 15 twips per pixel) and openbox on it.
+xs_start() {
+    mkdir -p "$XS_TMP/home/.config" "$XS_TMP/runtime"
+    chmod 700 "$XS_TMP/runtime"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+        3>"$XS_TMP/displayfd" >"$XS_TMP/xvfb.log" 2>&1 &
+    XS_XVFB_PID=$!
+    if ! xs_poll _xs_display_ready; then
+        echo "Xvfb did not start; its log:" >&2
+        cat "$XS_TMP/xvfb.log" >&2
+        return 1
+    fi
+    XS_DISPLAY=":$(cat "$XS_TMP/displayfd")"
+    export DISPLAY="$XS_DISPLAY"
+    _xs_set_env
+
+    # Only what the test needs: Alt+F4 closes, and the title bar shows what the game asks for
+    # (icon, caption, close box) rather than openbox's minimise and maximise buttons.
+    cat >"$XS_TMP/openbox-rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <theme><name>Clearlooks</name><titleLayout>NLC</titleLayout></theme>
+  <desktops><number>1</number></desktops>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+  <menu><file>/dev/null</file></menu>
+</openbox_config>
+EOF
+    env -i "${XS_ENV[@]}" openbox --sm-disable --config-file "$XS_TMP/openbox-rc.xml" \
+        >"$XS_TMP/openbox.log" 2>&1 &
+    XS_WM_PID=$!
+    if ! xs_poll _xs_wm_ready; then
+        echo "openbox did not start; its log:" >&2
+        cat "$XS_TMP/openbox.log" >&2
+        return 1
+    fi
+}
+
+# True while the process runs (a zombie has ended).
+xs_running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+xs_ended() { ! xs_running "$1"; }
+
+# Ends our own processes, newest first.
+xs_stop() {
+    local pid
+    for pid in ${XS_GAME_PID:-} ${XS_WM_PID:-} ${XS_XVFB_PID:-}; do
+        if xs_running "$pid"; then
+            kill "$pid" 2>/dev/null || true
+            xs_poll xs_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true
+    done
+    XS_GAME_PID= XS_WM_PID= XS_XVFB_PID=
+}
+
+# Starts the game from the directory that holds its copy; sets XS_GAME_PID.
+xs_start_game() {
+    local dir=$1
+    (cd "$dir" && exec env -i "${XS_ENV[@]}" ./corvil) >>"$XS_TMP/corvil.log" 2>&1 &
+    XS_GAME_PID=$!
+}
+
+# Prints the id of the game's viewable top-level window once it has mapped.
+_xs_game_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^corvil$' 2>/dev/null); do
+        # Qt's helper windows are never mapped; the main one is the one the WM has framed.
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" &&
+            xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'Normal'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+xs_wait_game_window() {
+    local deadline=$((SECONDS + XS_TIMEOUT))
+    until _xs_game_window "$1"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+# "x y width height" of a window: its absolute corner and its own size.
+xs_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 }
+        /^ *Width:/ { w = $2 }
+        /^ *Height:/ { h = $2 }
+        END { print x, y, w, h }'
+}
+
+# The outermost ancestor below the root: the frame the window manager put around the window.
+xs_frame() {
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
+    while :; do
+        parent=$(xwininfo -children -id "$id" | awk '/Parent window id:/ { print $4; exit }')
+        [ "$parent" = "$root" ] && break
+        id=$parent
+    done
+    echo "$id"
+}
+
+# Ids with "x y width height" of the viewable override-redirect windows (popup menus) of the
+# screen, leaving out the 1-pixel helper windows that the window manager keeps off-screen.
+xs_popups() {
+    local id info
+    for id in $(xwininfo -root -children | awk '/^ +0x[0-9a-f]+ /{ print $1 }'); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        grep -q 'Override Redirect State: yes' <<<"$info" || continue
+        grep -q 'Map State: IsViewable' <<<"$info" || continue
+        awk -v id="$id" '
+            /Absolute upper-left X:/ { x = $4 }
+            /Absolute upper-left Y:/ { y = $4 }
+            /^ *Width:/ { w = $2 }
+            /^ *Height:/ { h = $2 }
+            END { if (w > 1 && h > 1) print id, x, y, w, h }' <<<"$info"
+    done
+}
+
+# Prints "r,g,b" of each screen point "x,y" given, one a line, from a screenshot file.
+xs_pixels() {
+    local file=$1 point format=''
+    shift
+    for point in "$@"; do
+        format+="%[fx:round(255*p{$point}.r)],%[fx:round(255*p{$point}.g)],%[fx:round(255*p{$point}.b)]\n"
+    done
+    convert "$file" -format "$format" info:
+}
+
+xs_screenshot() { import -window root "$1"; }
