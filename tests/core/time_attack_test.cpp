@@ -1,0 +1,432 @@
+// Tests of the time attack: its start, the countdown and clock, the time-out, the result of a won
+// attack and the best time.
+#include "core/time_attack.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/answer_check.h"
+#include "core/board.h"
+#include "core/game.h"
+#include "core/texts.h"
+#include "core/tile_placement.h"
+#include "tests/core/test_support.h"
+
+namespace corvil {
+namespace {
+
+using testing_support::Arrangement;
+using testing_support::kDrawsPerPuzzle;
+using testing_support::kEmpty;
+using testing_support::kIdentity;
+using testing_support::LayoutBoard;
+using testing_support::PlaceTiles;
+using testing_support::SameBoard;
+using testing_support::SequenceRandom;
+
+constexpr int E = kEmpty;
+constexpr Arrangement kHalfFilled{3, E, 7, E, 1, E, 9, E, E, E};
+
+// A game whose every puzzle is the all-"＋" one, solved by the order 0..9. The window's hooks
+// log their calls, and each message keeps what the window showed while it was open.
+class AttackTest : public ::testing::Test {
+  protected:
+    struct MessageSeen {
+        std::string text;
+        bool timer1Enabled;
+        std::string label5Text;
+        std::string label6Text;
+        std::string st;
+        std::array<std::string, kSlotCount> slotText;
+    };
+
+    AttackTest() : game(random) {
+        game.board = LayoutBoard();
+        NewQuestion(game.board, random);
+        game.hooks.showMessage = [this](const std::string& message) {
+            calls.push_back("message " + message);
+            const TimeAttack& attack = game.attack;
+            messages.push_back({message, attack.timer1Enabled, attack.label5Text, attack.label6Text,
+                                attack.st, game.board.slotText});
+        };
+        game.hooks.storeBestTime = [this](const std::string& tenths) {
+            calls.push_back("store " + tenths);
+        };
+        game.hooks.setCheckButtonsEnabled = [this](bool enabled) {
+            calls.push_back(enabled ? "enable buttons" : "disable buttons");
+        };
+    }
+
+    void Ticks(int count) {
+        for (int k = 0; k < count; ++k) {
+            Tick(game);
+        }
+    }
+
+    void SolveBoard() {
+        PlaceTiles(game.board, kIdentity);
+        CheckAnswer(game);
+    }
+
+    bool TilesLocked() {
+        bool dragged = false;
+        PressTile(game, 0, kLeftButton, 10, 10, [&](int) {
+            dragged = true;
+            return TileCorner{game.board.slotLeft[0], game.board.slotTop[0]};
+        });
+        return !dragged;
+    }
+
+    bool SlotsEmpty() const {
+        for (const std::string& record : game.board.slotText) {
+            if (!record.empty()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SequenceRandom random{0.0};
+    Game game;
+    std::vector<std::string> calls;
+    std::vector<MessageSeen> messages;
+};
+
+TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
+    TimeAttack& attack = game.attack;
+    attack.ta = 123;
+    attack.mCount = 5;
+    attack.st = std::string(text::kTimeOver);
+    attack.label5Text = "12.3";
+    attack.label5Colour = kClockColour;
+    attack.label5Visible = false;
+    attack.label6Text = "5問正解";
+    attack.maxTime = 456;
+    attack.tCaption = "45.6";
+    PlaceTiles(game.board, kHalfFilled);
+    const Board before = game.board;
+    const std::size_t drawsBefore = random.draws();
+
+    Start(game);
+
+    EXPECT_FALSE(attack.mTimeAEnabled);
+    EXPECT_EQ(attack.ta, -30.0f);
+    EXPECT_TRUE(attack.timer1Enabled);
+    EXPECT_EQ(attack.label5Colour, kCountdownColour);
+    EXPECT_EQ(attack.label5Colour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(attack.label5Text, "3");
+    EXPECT_EQ(attack.st, "");
+    EXPECT_TRUE(attack.label5Visible);
+    EXPECT_EQ(attack.mCount, 0);
+    EXPECT_EQ(attack.label6Text, "0/3問正解");
+    EXPECT_EQ(attack.maxTime, 456);
+    EXPECT_EQ(attack.tCaption, "45.6");
+    EXPECT_TRUE(SameBoard(game.board, before));
+    EXPECT_EQ(random.draws(), drawsBefore);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(TilesLocked());
+}
+
+TEST_F(AttackTest, TheCountdownShowsThreeTwoOneInBlue) {
+    const struct {
+        int firstTick;
+        int lastTick;
+        const char* digit;
+    } cases[] = {{1, 10, "3"}, {11, 20, "2"}, {21, 29, "1"}};
+    Start(game);
+    PlaceTiles(game.board, kHalfFilled);
+    const Board before = game.board;
+    for (const auto& c : cases) {
+        for (int tick = c.firstTick; tick <= c.lastTick; ++tick) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            Tick(game);
+            EXPECT_EQ(game.attack.ta, static_cast<float>(tick - 30));
+            EXPECT_EQ(game.attack.label5Text, c.digit);
+            EXPECT_EQ(game.attack.label5Colour, kCountdownColour);
+        }
+    }
+    EXPECT_TRUE(SameBoard(game.board, before));
+    EXPECT_TRUE(game.attack.timer1Enabled);
+}
+
+TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack) {
+    const struct {
+        int tick;
+        const char* clock;
+    } cases[] = {
+        {30, "0.0"},   {31, "0.1"},    {39, "0.9"},     {40, "1.0"},      {41, "1.1"},
+        {130, "10.0"}, {1029, "99.9"}, {1030, "100.0"}, {10029, "999.9"},
+    };
+    Start(game);
+    Ticks(29);
+    PlaceTiles(game.board, kHalfFilled);
+    const std::size_t drawsBefore = random.draws();
+    int tick = 29;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tick " + std::to_string(c.tick));
+        Ticks(c.tick - tick);
+        tick = c.tick;
+        EXPECT_EQ(game.attack.ta, static_cast<float>(c.tick - 30));
+        EXPECT_EQ(game.attack.label5Text, c.clock);
+        EXPECT_EQ(game.attack.label5Colour, kClockColour);
+        EXPECT_TRUE(game.attack.timer1Enabled);
+    }
+    // One new puzzle, at zero, in place of the half-filled board.
+    EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
+    Start(game);
+    Ticks(5);
+    SolveBoard();
+    Ticks(10029 - 5);
+    ASSERT_TRUE(messages.empty());
+
+    Tick(game);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "時間切れです");
+    // The message is shown with the clock still running and showing the limit.
+    EXPECT_TRUE(messages[0].timer1Enabled);
+    EXPECT_EQ(messages[0].label5Text, "1000.0");
+    EXPECT_EQ(messages[0].st, text::kTimeOver);
+    const TimeAttack& attack = game.attack;
+    EXPECT_EQ(attack.ta, 10000.0f);
+    EXPECT_FALSE(attack.timer1Enabled);
+    EXPECT_FALSE(attack.mTimeAEnabled);
+    EXPECT_TRUE(attack.label5Visible);
+    EXPECT_EQ(attack.label5Text, "1000.0");
+    EXPECT_EQ(attack.label5Colour, kClockColour);
+    EXPECT_EQ(attack.label6Text, "1/3問正解");
+    EXPECT_EQ(attack.mCount, 1);
+    EXPECT_TRUE(TilesLocked());
+}
+
+TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
+    Start(game);
+    Ticks(40);
+    SolveBoard();
+    SolveBoard();
+    Ticks(10029 - 40);
+    PlaceTiles(game.board, kIdentity);
+    Tick(game);
+    ASSERT_EQ(game.attack.st, text::kTimeOver);
+    calls.clear();
+
+    CheckAnswer(game);
+
+    EXPECT_EQ(game.attack.mCount, 3);
+    EXPECT_EQ(game.attack.label6Text, "3問正解");
+    EXPECT_EQ(calls, (std::vector<std::string>{"disable buttons", "enable buttons"}));
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_EQ(game.attack.st, text::kTimeOver);
+    EXPECT_FALSE(game.attack.mTimeAEnabled);
+    EXPECT_EQ(game.attack.maxTime, kNoBestTime);
+}
+
+TEST_F(AttackTest, ACorrectBoardInTheCountdownCountsAndZeroReplacesEvenAHalfFilledBoard) {
+    Start(game);
+    Ticks(5);
+    const std::size_t drawsBefore = random.draws();
+
+    SolveBoard();
+
+    EXPECT_EQ(game.attack.mCount, 1);
+    EXPECT_EQ(game.attack.label6Text, "1/3問正解");
+    EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_EQ(calls, std::vector<std::string>{"enable buttons"});
+
+    PlaceTiles(game.board, kHalfFilled);
+    Ticks(25);
+    EXPECT_EQ(random.draws() - drawsBefore, 2 * kDrawsPerPuzzle);
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_EQ(game.attack.mCount, 1);
+}
+
+struct WinCase {
+    const char* name;
+    std::int32_t storedBest;  // as read at start-up
+    int ticks;                // from the start to the third correct board
+    const char* clock;        // Label5 while the message is open
+    const char* message;
+    const char* stored;  // the record written, or nullptr for none
+    std::int32_t maxTime;
+    const char* tCaption;
+};
+
+void PrintTo(const WinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AttackWinTest : public AttackTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(AttackWinTest, TheThirdCorrectBoardEndsTheAttackAndComparesItsTime) {
+    const WinCase& c = GetParam();
+    LoadBestTime(game.attack, c.storedBest);
+    Start(game);
+    Ticks(c.ticks);
+    SolveBoard();
+    EXPECT_EQ(game.attack.label6Text, "1/3問正解");
+    SolveBoard();
+    EXPECT_EQ(game.attack.label6Text, "2/3問正解");
+    const std::array<std::string, kSlotCount> solved = [&] {
+        PlaceTiles(game.board, kIdentity);
+        return game.board.slotText;
+    }();
+
+    CheckAnswer(game);
+
+    std::vector<std::string> expectedCalls{"enable buttons", "enable buttons"};
+    if (c.stored != nullptr) {
+        expectedCalls.push_back(std::string("store ") + c.stored);
+    }
+    expectedCalls.push_back(std::string("message ") + c.message);
+    expectedCalls.push_back("enable buttons");
+    EXPECT_EQ(calls, expectedCalls);
+    ASSERT_EQ(messages.size(), 1u);
+    // While the message is open: the clock stopped, the full count and the solved board stand.
+    EXPECT_FALSE(messages[0].timer1Enabled);
+    EXPECT_EQ(messages[0].st, text::kTimeOver);
+    EXPECT_EQ(messages[0].label5Text, c.clock);
+    EXPECT_EQ(messages[0].label6Text, "3/3問正解");
+    EXPECT_EQ(messages[0].slotText, solved);
+
+    const TimeAttack& attack = game.attack;
+    EXPECT_EQ(attack.maxTime, c.maxTime);
+    EXPECT_EQ(attack.tCaption, c.tCaption);
+    EXPECT_EQ(attack.mCount, 0);
+    EXPECT_EQ(attack.label6Text, "0問正解");
+    EXPECT_FALSE(attack.label5Visible);
+    EXPECT_TRUE(attack.mTimeAEnabled);
+    EXPECT_FALSE(attack.timer1Enabled);
+    EXPECT_EQ(attack.st, text::kTimeOver);
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_TRUE(TilesLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, AttackWinTest,
+    ::testing::Values(WinCase{"no best time", 0, 30 + 123, "12.3", "新記録！：12.3秒", "123", 123,
+                              "12.3"},
+                      WinCase{"faster than the best", 200, 30 + 123, "12.3", "新記録！：12.3秒",
+                              "123", 123, "12.3"},
+                      WinCase{"a tie with the best", 123, 30 + 123, "12.3", "今回の記録：12.3秒",
+                              nullptr, 123, "12.3"},
+                      WinCase{"slower than the best", 100, 30 + 123, "12.3", "今回の記録：12.3秒",
+                              nullptr, 100, "10.0"},
+                      WinCase{"in the countdown", 11, 25, "1", "新記録！：-.5秒", "-5", -5, "-.5"},
+                      WinCase{"below one second", 0, 30 + 7, "0.7", "新記録！：.7秒", "7", 7, ".7"},
+                      WinCase{"at zero", 0, 30, "0.0", "新記録！：.0秒", "0", 0, ".0"},
+                      WinCase{"at the last tenth", 0, 30 + 9999, "999.9", "新記録！：999.9秒",
+                              "9999", 9999, "999.9"}),
+    [](const ::testing::TestParamInfo<WinCase>& test) {
+        std::string name = test.param.name;
+        for (char& ch : name) {
+            ch = ch == ' ' ? '_' : ch;
+        }
+        return name;
+    });
+
+TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZero) {
+    LoadBestTime(game.attack, 0);
+    Start(game);
+    Ticks(30 + 5);
+    for (int k = 0; k < 3; ++k) {
+        SolveBoard();
+    }
+    ASSERT_EQ(game.attack.tCaption, ".5");
+
+    Start(game);
+    EXPECT_EQ(game.attack.st, "");
+    EXPECT_FALSE(TilesLocked());
+    Ticks(30 + 7);
+    for (int k = 0; k < 3; ++k) {
+        SolveBoard();
+    }
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "今回の記録：.7秒");
+    EXPECT_EQ(messages[1].label5Text, "0.7");
+    EXPECT_EQ(game.attack.maxTime, 5);
+    EXPECT_EQ(game.attack.tCaption, ".5");
+}
+
+TEST(FormatTenths, PutsAPointBeforeTheLastCharacter) {
+    const struct {
+        const char* tenths;
+        const char* expected;
+    } cases[] = {
+        {"123", "12.3"}, {"10000", "1000.0"}, {"5", ".5"},   {"0", ".0"},
+        {"-15", "-1.5"}, {"-5", "-.5"},       {"00", "0.0"}, {"07", "0.7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        EXPECT_EQ(FormatTenths(c.tenths), c.expected);
+    }
+}
+
+TEST(LoadBestTime, TakesTimesAboveOneSecondAndTreatsTheRestAsNone) {
+    const struct {
+        std::int32_t stored;
+        std::int32_t maxTime;
+        const char* caption;
+    } cases[] = {
+        {0, kNoBestTime, "--"},
+        {7, kNoBestTime, "--"},
+        {10, kNoBestTime, "--"},
+        {-5, kNoBestTime, "--"},
+        {std::numeric_limits<std::int32_t>::min(), kNoBestTime, "--"},
+        {11, 11, "1.1"},
+        {123, 123, "12.3"},
+        {9999, 9999, "999.9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TimeAttack attack;
+        attack.maxTime = 42;
+        LoadBestTime(attack, c.stored);
+        EXPECT_EQ(attack.maxTime, c.maxTime);
+        EXPECT_EQ(attack.tCaption, c.caption);
+    }
+}
+
+TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
+    Start(game);
+    Ticks(10030);
+    ASSERT_TRUE(TilesLocked());
+    PlaceTiles(game.board, kHalfFilled);
+    const std::size_t drawsBefore = random.draws();
+
+    SkipQuestion(game);
+
+    EXPECT_FALSE(game.attack.label5Visible);
+    EXPECT_EQ(game.attack.st, "");
+    EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
+    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_FALSE(TilesLocked());
+}
+
+TEST_F(AttackTest, TheNextButtonDuringAnAttackOnlyDeals) {
+    Start(game);
+    Ticks(40);
+    PlaceTiles(game.board, kHalfFilled);
+
+    SkipQuestion(game);
+
+    EXPECT_TRUE(game.attack.label5Visible);
+    EXPECT_EQ(game.attack.st, "");
+    EXPECT_TRUE(game.attack.timer1Enabled);
+    EXPECT_TRUE(SlotsEmpty());
+}
+
+}  // namespace
+}  // namespace corvil
