@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(CORVIL_APP_ID));
     corvil::ApplyFonts();
 
     corvil::Form1 form;
