@@ -276,6 +276,7 @@ right_click $label1_point
 sleep 1 # nothing should appear; a popup shows within a few milliseconds when it does
 expect_eq "a right-click on the instruction line opens nothing" "" "$(xs_popups)"
 open_popup "run 1"
+sleep 0.2 # the menu takes the keyboard just after it maps
 xdotool key Escape
 if xs_poll _no_popup; then pass "Escape closes the popup"; else fail "the popup is still open after Escape: $(xs_popups)"; fi
 xs_running "$XS_GAME_PID" || die "corvil ended after Escape closed its popup"
@@ -302,6 +303,7 @@ expect_eq "run 3 opens where run 2 was when SIGTERM came" "-40 300" "$(frame_cor
 move_window 200 250
 open_popup "run 3"
 # The items from the top: ﾀｲﾑｱﾀｯｸ開始, ﾀｲﾑｱﾀｯｸ時の最速秒数, バージョン情報, 終了.
+sleep 0.2 # the menu takes the keyboard just after it maps
 xdotool key Down Down Down Down Return
 expect_end_with_position "run 3, 終了 by keyboard" 200 250
 
