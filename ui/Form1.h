@@ -56,6 +56,7 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void BuildControls();
@@ -63,6 +64,7 @@ class Form1 : public QWidget {
     void StartUp();
     // Places the window as the settings say, or centred, and gives the stored best time.
     std::int32_t PlaceWindow();
+    QPoint CentredPosition() const;
     void NudgeEquationLabels();
     void SetUpTilesAndSlots();
 
@@ -97,6 +99,9 @@ class Form1 : public QWidget {
     std::array<TwipPoint, kEquationCount> label2At_{};
     std::array<TwipPoint, kEquationCount> label3At_{};
     std::array<TwipPoint, kEquationCount> label4At_{};
+
+    // A centred window's frame is not known on X11 until the window manager has framed it.
+    bool centreOnceFramed_ = false;
 
     // The tile being dragged, which follows the pointer rather than the board, and where it
     // was grabbed.

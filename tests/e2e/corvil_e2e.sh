@@ -215,6 +215,13 @@ expect_eq "fixed size: minimum" "${client_width} by $client_height" \
 expect_eq "fixed size: maximum" "${client_width} by $client_height" \
     "$(awk '/maximum size:/ { print $(NF-2), $(NF-1), $NF }' <<<"$hints")"
 [ "$(frame_corner)" != "$ox $oy" ] || fail "openbox put no frame around the window"
+# A first start centres the window by its outer size, frame included, dropping a half of a twip.
+read -r _ _ frame_width frame_height < <(xs_geometry "$(xs_frame "$game_window")")
+centred=$(awk -v fw="$frame_width" -v fh="$frame_height" '
+    function start(outer, inner) { return int((outer - inner) * 15 / 2) / 15 }
+    function pixel(t) { r = int(t + 0.5); return (t + 0.5 == r && r % 2) ? r - 1 : r }
+    BEGIN { print pixel(start(1024, fw)), pixel(start(768, fh)) }')
+expect_eq "a first start centres the frame on the screen" "$centred" "$(frame_corner)"
 
 # Leaves room on the screen for the popup, and makes run 2's position one that run 1 chose.
 move_window 130 170
