@@ -19,16 +19,7 @@
 namespace corvil {
 namespace {
 
-using testing_support::Arrangement;
-using testing_support::BoardIsConsistent;
-using testing_support::kDrawsPerPuzzle;
-using testing_support::kEmpty;
-using testing_support::kIdentity;
-using testing_support::LayoutBoard;
-using testing_support::PlaceTiles;
-using testing_support::SameBoard;
-using testing_support::SequenceRandom;
-using testing_support::Solver;
+using namespace testing_support;
 
 const std::string kPlus(text::kPlus);
 const std::string kMinus(text::kMinus);

@@ -20,15 +20,7 @@
 namespace corvil {
 namespace {
 
-using testing_support::Arrangement;
-using testing_support::AtHome;
-using testing_support::AtSlotCorner;
-using testing_support::BoardIsConsistent;
-using testing_support::kEmpty;
-using testing_support::LayoutBoard;
-using testing_support::PlaceTiles;
-using testing_support::SameBoard;
-using testing_support::SequenceRandom;
+using namespace testing_support;
 
 constexpr int E = kEmpty;
 constexpr float kLowest = -std::numeric_limits<float>::infinity();

@@ -21,14 +21,7 @@
 namespace corvil {
 namespace {
 
-using testing_support::Arrangement;
-using testing_support::kDrawsPerPuzzle;
-using testing_support::kEmpty;
-using testing_support::kIdentity;
-using testing_support::LayoutBoard;
-using testing_support::PlaceTiles;
-using testing_support::SameBoard;
-using testing_support::SequenceRandom;
+using namespace testing_support;
 
 constexpr int E = kEmpty;
 constexpr Arrangement kHalfFilled{3, E, 7, E, 1, E, 9, E, E, E};
