@@ -13,10 +13,10 @@ QColor QtColour(Rgb colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-QFont Font(const fonts::FontSpec& spec) {
-    QFont font(QtText(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
+QFont Font(const fonts::FontSpec& wanted) {
+    QFont font(QtText(wanted.family));
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
     return font;
 }
 

@@ -15,7 +15,7 @@ namespace corvil {
 
 QString QtText(std::string_view text);
 QColor QtColour(Rgb colour);
-QFont Font(const fonts::FontSpec& spec);
+QFont Font(const fonts::FontSpec& wanted);
 
 // Maps the faces the windows ask for to the ones installed, and sets the default font.
 void ApplyFonts();
