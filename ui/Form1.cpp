@@ -97,11 +97,8 @@ void Form1::BuildControls() {
     Label1 = MakeLabel(this, QStringLiteral("Label1"), {});
     Label1->setGeometry(scale_.ToPixels(layout::kLabel1));
 
+    // Placed by start-up, which nudges them from their places in the layout.
     for (int i = 0; i < kEquationCount; ++i) {
-        const layout::EquationRow& row = layout::kEquationRows[i];
-        label2At_[i] = row.op;
-        label3At_[i] = row.equals;
-        label4At_[i] = row.result;
         Label2[i] = MakeLabel(this, IndexedName("Label2", i), QtText(text::kPlus));
         Label3[i] = MakeLabel(this, IndexedName("Label3", i), QtText(caption::kEquals));
         Label4[i] = MakeLabel(this, IndexedName("Label4", i), {});
@@ -218,18 +215,21 @@ void Form1::NudgeEquationLabels() {
     const std::int32_t down = PixelToTwipY(layout::kEquationNudgePixels);
     const std::int32_t right = PixelToTwipX(layout::kEquationNudgePixels);
     for (int i = 0; i < kEquationCount; ++i) {
-        label2At_[i].y += down;
-        label2At_[i].x += right;
-        label3At_[i].y = label2At_[i].y;
-        label3At_[i].x += right;
-        label4At_[i].y = label2At_[i].y;
+        const layout::EquationRow& row = layout::kEquationRows[i];
+        TwipPoint op = row.op;
+        TwipPoint equals = row.equals;
+        TwipPoint result = row.result;
+        op.y += down;
+        op.x += right;
+        equals.y = op.y;
+        equals.x += right;
+        result.y = op.y;
         Label2[i]->setGeometry(
-            scale_.ToPixels({label2At_[i].x, label2At_[i].y, layout::kOperatorWidth,
-                             layout::kEquationLabelHeight}));
+            scale_.ToPixels({op.x, op.y, layout::kOperatorWidth, layout::kEquationLabelHeight}));
         Label3[i]->setGeometry(scale_.ToPixels(
-            {label3At_[i].x, label3At_[i].y, layout::kEqualsWidth, layout::kEquationLabelHeight}));
+            {equals.x, equals.y, layout::kEqualsWidth, layout::kEquationLabelHeight}));
         Label4[i]->setGeometry(scale_.ToPixels(
-            {label4At_[i].x, label4At_[i].y, layout::kResultWidth, layout::kEquationLabelHeight}));
+            {result.x, result.y, layout::kResultWidth, layout::kEquationLabelHeight}));
     }
 }
 

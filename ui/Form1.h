@@ -95,11 +95,6 @@ class Form1 : public QWidget {
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The equation labels' places in twips, which start-up nudges.
-    std::array<TwipPoint, kEquationCount> label2At_{};
-    std::array<TwipPoint, kEquationCount> label3At_{};
-    std::array<TwipPoint, kEquationCount> label4At_{};
-
     // A centred window's frame is not known on X11 until the window manager has framed it.
     bool centreOnceFramed_ = false;
 
