@@ -1,0 +1,644 @@
+// Faults around the game's settings file, met by the game's own start-up and shut-down: bad and
+// huge files, no permission, a full disk, kills while writing, and two copies closing at once.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/settings_file.h"
+
+namespace corvil {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr int kTwipsPerPixel = 15;  // at 96 dpi
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A settings file as the game keeps it, with a comment and another section that must survive.
+std::string SettingsText(const std::string& x, const std::string& y,
+                         const std::string& max = "412") {
+    return "; kept as it is\n[Data]\nXPOS=" + x + "\nYPOS=" + y + "\nMAX=" + max +
+           "\n[Other]\nname=value\n";
+}
+
+std::string Twips(int pixels) {
+    return std::to_string(pixels * kTwipsPerPixel);
+}
+
+// A fresh folder that "nobody" may enter, removed at the end with everything in it.
+class Folder {
+  public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "corvil-fault.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_exec |
+                                   fs::perms::others_exec | fs::perms::group_read |
+                                   fs::perms::others_read);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        fs::remove_all(path_, error);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int status = -1;  // the wait status
+    std::string output;
+    bool exited() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    // The numbers after a word at a line's start, as "placed 10 20".
+    std::vector<std::string> Line(const std::string& word) const {
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string first;
+            words >> first;
+            if (first == word) {
+                std::vector<std::string> rest;
+                for (std::string w; words >> w;) {
+                    rest.push_back(w);
+                }
+                return rest;
+            }
+        }
+        return {};
+    }
+};
+
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+// Runs the game's driver, or the game itself, with a home and configuration of the test's own;
+// as "nobody" when asked and when the test runs as root, so that permissions hold.
+class Runner {
+  public:
+    explicit Runner(const fs::path& work, bool asNobody = false)
+        : asNobody_(asNobody && geteuid() == 0) {
+        for (const char* name : {"home", "config", "runtime"}) {
+            fs::create_directories(work / name);
+            Own(work / name);
+        }
+        fs::permissions(work / "runtime", fs::perms::owner_all);
+        environment_ = {"HOME=" + (work / "home").string(),
+                        "XDG_CONFIG_HOME=" + (work / "config").string(),
+                        "XDG_RUNTIME_DIR=" + (work / "runtime").string(),
+                        "QT_QPA_PLATFORM=offscreen",
+                        "QT_FONT_DPI=96",
+                        "QT_SCALE_FACTOR=1"};
+        for (const char* inherited :
+             {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "DISPLAY"}) {
+            if (const char* value = std::getenv(inherited)) {
+                environment_.push_back(std::string(inherited) + "=" + value);
+            }
+        }
+    }
+
+    // Sets a variable, replacing any value it had.
+    void Set(const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(environment_, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        environment_.push_back(entry);
+    }
+
+    // Hands a path to the user the game runs as.
+    void Own(const fs::path& path) const {
+        if (asNobody_ && chown(path.c_str(), kNobody, kNogroup) != 0) {
+            ADD_FAILURE() << "chown " << path << ": " << std::strerror(errno);
+        }
+    }
+
+    Child Start(std::vector<std::string> arguments) const {
+        if (asNobody_) {
+            arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+                                                 "--regid=65534", "--clear-groups", "--"});
+        }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return {};
+        }
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = environment_;
+        std::vector<char*> envp;
+        for (std::string& entry : environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        return {pid, fds[0]};
+    }
+
+    static Outcome Finish(Child child) {
+        Outcome outcome;
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = read(child.output, buffer, sizeof buffer)) > 0) {
+            outcome.output.append(buffer, static_cast<std::size_t>(count));
+        }
+        close(child.output);
+        waitpid(child.pid, &outcome.status, 0);
+        return outcome;
+    }
+
+    Outcome Run(const std::vector<std::string>& arguments) const {
+        return Finish(Start(arguments));
+    }
+
+    // The driver, started from the settings beside `executable`, then the given actions.
+    Outcome Drive(const fs::path& executable, std::vector<std::string> actions = {}) const {
+        actions.insert(actions.begin(), {CORVIL_GAME_DRIVER, executable.string()});
+        return Run(actions);
+    }
+
+  private:
+    bool asNobody_;
+    std::vector<std::string> environment_;
+};
+
+// Why the game cannot run as "nobody" here, or nothing when it can.
+std::optional<std::string> NobodyUnavailable(const fs::path& work) {
+    if (geteuid() != 0) {
+        return std::nullopt;  // permissions hold for this user as they are
+    }
+    if (access("/usr/bin/setpriv", X_OK) != 0) {
+        return "setpriv (util-linux) is not installed";
+    }
+    const Outcome probe = Runner(work, true).Run({"/bin/sh", "-c", "test -x " CORVIL_GAME_DRIVER});
+    if (!probe.exited()) {
+        return "\"nobody\" cannot run the driver at " CORVIL_GAME_DRIVER;
+    }
+    return std::nullopt;
+}
+
+class GameFaults : public ::testing::Test {
+  protected:
+    fs::path Executable() const { return folder_.path() / "game" / "corvil"; }
+    fs::path Settings() const { return folder_.path() / "game" / "corvil.ini"; }
+    void SetUp() override { fs::create_directory(folder_.path() / "game"); }
+
+    static void ExpectPlaced(const Outcome& outcome, int x, int y) {
+        EXPECT_EQ(outcome.Line("placed"),
+                  (std::vector<std::string>{std::to_string(x), std::to_string(y)}))
+            << outcome.output;
+    }
+
+    Folder folder_;
+};
+
+// Start-up reads what it can of a damaged file; shut-down adds the position and keeps the rest.
+struct Garbage {
+    const char* name;
+    std::string bytes;
+    std::string kept;  // what must survive, in order: all but the values the game replaces
+    int placedX;       // -1: centred, whatever that is on this screen
+    int placedY;
+};
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed, const std::string& banned) {
+    std::mt19937 random(seed);
+    std::string bytes;
+    while (bytes.size() < size) {
+        const char c = static_cast<char>(random() & 0xff);
+        if (banned.find(c) == std::string::npos) {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+class GarbageFiles : public GameFaults, public ::testing::WithParamInterface<Garbage> {};
+
+TEST_P(GarbageFiles, StartAndCloseKeepEveryByte) {
+    const Garbage& garbage = GetParam();
+    WriteBytes(Settings(), garbage.bytes);
+    Runner runner(folder_.path());
+    const Outcome start = runner.Drive(Executable(), {"move", "21", "34", "close"});
+    ASSERT_TRUE(start.exited()) << start.output;
+    if (garbage.placedX >= 0) {
+        ExpectPlaced(start, garbage.placedX, garbage.placedY);
+    }
+    EXPECT_EQ(start.Line("best"), std::vector<std::string>{"--"});
+
+    const std::string after = ReadBytes(Settings());
+    EXPECT_EQ(ReadIniString(Settings(), "Data", "XPOS"), Twips(21));
+    EXPECT_EQ(ReadIniString(Settings(), "Data", "YPOS"), Twips(34));
+    // Nothing but the two values changed: every byte outside them is still there, in order.
+    std::size_t at = 0;
+    for (const char c : garbage.kept) {
+        at = after.find(c, at);
+        ASSERT_NE(at, std::string::npos) << "a byte of the old file was lost";
+        ++at;
+    }
+    const Outcome next = runner.Drive(Executable());
+    ExpectPlaced(next, 21, 34);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, GarbageFiles,
+    ::testing::Values(
+        Garbage{"RandomBytes", RandomBytes(4096, 1, "[="), RandomBytes(4096, 1, "[="), -1, -1},
+        Garbage{"BrokenValues",
+                std::string("[Data]\nXPOS=\xff\xfe\0junk\nYPOS=\x01\x02\nMAX=\x7f\n", 35) +
+                    RandomBytes(2048, 2, "[="),
+                "[Data]\nXPOS=\nYPOS=\nMAX=\x7f\n" + RandomBytes(2048, 2, "[="), 0, 0},
+        Garbage{"NulsAndCarriageReturns",
+                std::string("\r\r\n\0\0[Data\r\nXPOS=1500\r\0\n", 24) + RandomBytes(512, 3, "["),
+                std::string("\r\r\n\0\0[Data\r\nXPOS=1500\r\0\n", 24) + RandomBytes(512, 3, "["),
+                -1, -1}),
+    [](const ::testing::TestParamInfo<Garbage>& case_info) {
+        return std::string(case_info.param.name);
+    });
+
+TEST_F(GameFaults, FiftyMegabyteFileIsReadAndKept) {
+    const std::string head = SettingsText("1500", "3000");
+    std::string padding;
+    const std::string line = "; " + std::string(97, 'x') + "\n";
+    padding.reserve(50 << 20);
+    while (padding.size() < (50u << 20)) {
+        padding += line;
+    }
+    WriteBytes(Settings(), head + padding);
+    Runner runner(folder_.path());
+    const Outcome outcome = runner.Drive(Executable(), {"move", "7", "9", "close"});
+    ASSERT_TRUE(outcome.exited()) << outcome.output;
+    ExpectPlaced(outcome, 100, 200);
+    EXPECT_EQ(outcome.Line("best"), std::vector<std::string>{"41.2"});
+    const std::string after = ReadBytes(Settings());
+    EXPECT_TRUE(after == SettingsText(Twips(7), Twips(9)) + padding)
+        << "the 50 MB file changed beyond its two values; size " << after.size();
+}
+
+TEST_F(GameFaults, UnreadableFileIsLeftAlone) {
+    if (const auto reason = NobodyUnavailable(folder_.path())) {
+        GTEST_SKIP() << reason.value();
+    }
+    Runner runner(folder_.path(), true);
+    runner.Own(Settings().parent_path());
+    const std::string before = SettingsText("1500", "3000");
+    WriteBytes(Settings(), before);
+    fs::permissions(Settings(), fs::perms::none);
+    const Outcome outcome = runner.Drive(Executable(), {"move", "7", "9", "close"});
+    ASSERT_TRUE(outcome.exited()) << outcome.output;
+    EXPECT_EQ(outcome.Line("best"), std::vector<std::string>{"--"});  // nothing could be read
+    fs::permissions(Settings(), fs::perms::owner_read);
+    EXPECT_EQ(ReadBytes(Settings()), before);
+    EXPECT_FALSE(fs::exists(folder_.path() / "config" / "corvil"));
+}
+
+TEST_F(GameFaults, ReadOnlyFolderWithItsOwnFileIsRewrittenInPlace) {
+    if (const auto reason = NobodyUnavailable(folder_.path())) {
+        GTEST_SKIP() << reason.value();
+    }
+    Runner runner(folder_.path(), true);
+    WriteBytes(Settings(), SettingsText("1500", "3000"));
+    runner.Own(Settings());
+    fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+    const Outcome outcome = runner.Drive(Executable(), {"move", "7", "9", "close"});
+    ASSERT_TRUE(outcome.exited()) << outcome.output;
+    ExpectPlaced(outcome, 100, 200);
+    EXPECT_EQ(outcome.Line("best"), std::vector<std::string>{"41.2"});
+    EXPECT_EQ(ReadBytes(Settings()), SettingsText(Twips(7), Twips(9)));
+    EXPECT_FALSE(fs::exists(folder_.path() / "config" / "corvil"));
+}
+
+TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder) {
+    if (const auto reason = NobodyUnavailable(folder_.path())) {
+        GTEST_SKIP() << reason.value();
+    }
+    Runner runner(folder_.path(), true);
+    const std::string before = SettingsText("1500", "3000");
+    WriteBytes(Settings(), before);
+    fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+    const Outcome first = runner.Drive(Executable(), {"move", "7", "9", "close"});
+    ASSERT_TRUE(first.exited()) << first.output;
+    EXPECT_EQ(ReadBytes(Settings()), before);
+    const fs::path moved = folder_.path() / "config" / "corvil" / "corvil.ini";
+    EXPECT_EQ(ReadIniString(moved, "Data", "XPOS"), Twips(7));
+    EXPECT_EQ(ReadIniString(moved, "Data", "YPOS"), Twips(9));
+    const Outcome second = runner.Drive(Executable());
+    ExpectPlaced(second, 7, 9);
+}
+
+// A tmpfs of 64 KiB, filled up; skipped where this process may not mount one.
+TEST_F(GameFaults, FullDiskLeavesTheFileAsItWas) {
+    const fs::path disk = folder_.path() / "disk";
+    fs::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "); the full disk is not tested";
+    }
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const fs::path settings = disk / "corvil.ini";
+    const std::string before = SettingsText("1500", "3000");
+    WriteBytes(settings, before);
+    {
+        const int filler = open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'f');
+        while (write(filler, block.data(), block.size()) > 0) {
+        }
+        const char byte = 'f';
+        while (write(filler, &byte, 1) > 0) {
+        }
+        close(filler);
+    }
+    Runner runner(folder_.path());
+    const Outcome full = runner.Drive(disk / "corvil", {"move", "7", "9", "close"});
+    ASSERT_TRUE(full.exited()) << full.output;
+    ExpectPlaced(full, 100, 200);
+    EXPECT_EQ(full.Line("best"), std::vector<std::string>{"41.2"});
+    EXPECT_EQ(ReadBytes(settings), before);
+    EXPECT_FALSE(fs::exists(disk / ".corvil.ini.tmp"));
+
+    fs::remove(disk / "filler");
+    const Outcome freed = runner.Drive(disk / "corvil", {"move", "8", "10", "close"});
+    ASSERT_TRUE(freed.exited()) << freed.output;
+    EXPECT_EQ(ReadBytes(settings), SettingsText(Twips(8), Twips(10)));
+}
+
+// The game killed at random moments of its shut-down writing: the file stays whole, each value
+// the old one or the new one, and the next start reads it.
+TEST_F(GameFaults, KilledWhileWritingLosesNothing) {
+    constexpr int kKills = 30;
+    std::random_device device;
+    const unsigned seed = device();
+    std::cout << "kill moments seed: " << seed << "\n";
+    std::mt19937 random(seed);
+    WriteBytes(Settings(), SettingsText(Twips(5), Twips(6)));
+    Runner runner(folder_.path());
+
+    // Waits for the driver's "ready": from then on it only closes, saves and ends.
+    const auto waitForReady = [](const Child& child) {
+        std::string seen;
+        char c = 0;
+        while (seen.find("ready\n") == std::string::npos && read(child.output, &c, 1) == 1) {
+            seen += c;
+        }
+        return seen;
+    };
+    // How long the closing takes when nothing interrupts it; the kills fall within 1.5 times that.
+    const Child calibration = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "close"});
+    waitForReady(calibration);
+    const auto closing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Runner::Finish(calibration).exited());
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - closing) * 3 / 2);
+
+    std::set<std::string> xs{Twips(5)};
+    std::set<std::string> ys{Twips(6)};
+    int interrupted = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const int x = 10 + kill;
+        const int y = 50 + kill;
+        Child child = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "move",
+                                    std::to_string(x), std::to_string(y), "close"});
+        // Kill at a random moment of the closing.
+        std::string seen = waitForReady(child);
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, longest.count())(random)));
+        ::kill(child.pid, SIGKILL);
+        const Outcome outcome = Runner::Finish(child);
+        seen += outcome.output;
+        interrupted += seen.find("saved") == std::string::npos ? 1 : 0;
+
+        xs.insert(Twips(x));
+        ys.insert(Twips(y));
+        const std::string stored_x = ReadIniString(Settings(), "Data", "XPOS");
+        const std::string stored_y = ReadIniString(Settings(), "Data", "YPOS");
+        ASSERT_TRUE(xs.count(stored_x) && ys.count(stored_y))
+            << "kill " << kill << " left XPOS=" << stored_x << " YPOS=" << stored_y;
+        ASSERT_EQ(ReadBytes(Settings()), SettingsText(stored_x, stored_y))
+            << "kill " << kill << " left a damaged file";
+        // Only values from this kill or earlier ones may appear from now on.
+        xs = {stored_x};
+        ys = {stored_y};
+    }
+    std::cout << interrupted << " of " << kKills << " closes were killed before they ended\n";
+
+    // The next start reads the file, and a clean close leaves no debris.
+    const std::string stored_x = ReadIniString(Settings(), "Data", "XPOS");
+    const std::string stored_y = ReadIniString(Settings(), "Data", "YPOS");
+    const Outcome last = runner.Drive(Executable(), {"move", "3", "4", "close"});
+    ASSERT_TRUE(last.exited()) << last.output;
+    ExpectPlaced(last, std::stoi(stored_x) / kTwipsPerPixel, std::stoi(stored_y) / kTwipsPerPixel);
+    EXPECT_EQ(ReadBytes(Settings()), SettingsText(Twips(3), Twips(4)));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Settings().parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
+}
+
+// Values beyond any screen or clock: the window is kept on the X protocol's 16-bit coordinates,
+// the best time within 32 bits, and the file keeps the stored texts until the game writes.
+struct OutOfRange {
+    const char* name;
+    std::string x, y, max;
+    int placedX, placedY;
+    const char* best;
+};
+
+class OutOfRangeValues : public GameFaults, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(OutOfRangeValues, StartInRangeAndKeepTheRest) {
+    const OutOfRange& values = GetParam();
+    const std::string before = SettingsText(values.x, values.y, values.max);
+    WriteBytes(Settings(), before);
+    Runner runner(folder_.path());
+    const Outcome start = runner.Drive(Executable());
+    ASSERT_TRUE(start.exited()) << start.output;
+    ExpectPlaced(start, values.placedX, values.placedY);
+    EXPECT_EQ(start.Line("best"), std::vector<std::string>{values.best});
+    EXPECT_EQ(ReadBytes(Settings()), before) << "start-up wrote to the file";
+
+    const Outcome close = runner.Drive(Executable(), {"close"});
+    ASSERT_TRUE(close.exited()) << close.output;
+    EXPECT_EQ(ReadBytes(Settings()),
+              SettingsText(Twips(values.placedX), Twips(values.placedY), values.max));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, OutOfRangeValues,
+    ::testing::Values(OutOfRange{"Huge", "99999999999999", "99999999999999", "99999999999999",
+                                 32767, 32767, "214748364.7"},
+                      OutOfRange{"HugeNegative", "-99999999999", "-99999999999", "-99999999999",
+                                 -32767, -32767, "--"},
+                      OutOfRange{"Letters", "abc", "abc", "abc", 0, 0, "--"},
+                      OutOfRange{"FourHundredDigits", std::string(400, '9'),
+                                 "-" + std::string(400, '9'), std::string(400, '9'), 32767, -32767,
+                                 "214748364.7"},
+                      OutOfRange{"Fractions", "150.7", "-0", "10", 10, 0, "--"},
+                      OutOfRange{"JustAboveNone", "15junk", "30 ", "11", 1, 2, "1.1"}),
+    [](const ::testing::TestParamInfo<OutOfRange>& case_info) {
+        return std::string(case_info.param.name);
+    });
+
+// A private Xvfb, or the reason there is none.
+class XServer {
+  public:
+    XServer() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) {
+            reason_ = "Xvfb or xdotool is not installed";
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            reason_ = "no pipe";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
+                  "0", "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            reason_ = "Xvfb did not start";
+        }
+        display_ = ":" + number;
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::optional<std::string>& reason() const { return reason_; }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::optional<std::string> reason_;
+};
+
+// Two real copies of the game in one folder, each moved elsewhere, ended by SIGTERM at once. Each
+// key is its own write, so the pair may mix the two; each value must be one of them, whole.
+TEST_F(GameFaults, TwoCopiesClosingAtOnceLeaveAWholeFile) {
+    XServer server;
+    if (server.reason()) {
+        GTEST_SKIP() << *server.reason();
+    }
+    fs::copy_file(CORVIL_GAME, Executable());
+    Runner runner(folder_.path());
+    runner.Set("DISPLAY=" + server.display());
+    runner.Set("QT_QPA_PLATFORM=xcb");
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        WriteBytes(Settings(), SettingsText("1500", "3000"));
+        const int places[2][2] = {{40 + round, 60}, {500, 300 + round}};
+        Child games[2];
+        for (int g = 0; g < 2; ++g) {
+            games[g] = runner.Start({Executable().string()});
+        }
+        for (int g = 0; g < 2; ++g) {
+            const Outcome moved =
+                runner.Run({"/bin/sh", "-c",
+                            "w=$(timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                std::to_string(games[g].pid) + " | head -n 1) && " +
+                                "xdotool windowmove --sync \"$w\" " + std::to_string(places[g][0]) +
+                                " " + std::to_string(places[g][1])});
+            ASSERT_TRUE(moved.exited()) << "could not move the window of copy " << g;
+        }
+        // The games handle the server's notice of their new place before they are ended.
+        std::this_thread::sleep_for(300ms);
+        kill(games[0].pid, SIGTERM);
+        kill(games[1].pid, SIGTERM);
+        for (const Child& game : games) {
+            const Outcome ended = Runner::Finish(game);
+            EXPECT_TRUE(ended.exited()) << "a copy did not end cleanly: status " << ended.status;
+        }
+        const std::string x = ReadIniString(Settings(), "Data", "XPOS");
+        const std::string y = ReadIniString(Settings(), "Data", "YPOS");
+        EXPECT_TRUE(x == Twips(places[0][0]) || x == Twips(places[1][0]))
+            << "round " << round << ": XPOS=" << x;
+        EXPECT_TRUE(y == Twips(places[0][1]) || y == Twips(places[1][1]))
+            << "round " << round << ": YPOS=" << y;
+        EXPECT_EQ(ReadBytes(Settings()), SettingsText(x, y)) << "the file is not whole";
+    }
+}
+
+}  // namespace
+}  // namespace corvil

@@ -1,0 +1,54 @@
+// The fault tests' driver: the main window on Qt's offscreen platform, started from the settings
+// file beside a given executable path, then optionally moved and closed as the player would.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QApplication>
+
+#include "ui/Form1.h"
+#include "ui/program_look.h"
+
+// Usage: corvil_game_driver EXECUTABLE [move X Y] [close]
+// Prints "placed X Y" (the window's place in pixels), "best TEXT" (the menu's best time) and
+// "ready"; a close then saves the position and prints "saved" as the process ends.
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s EXECUTABLE [move X Y] [close]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    corvil::ApplyFonts();
+    corvil::Form1Options options;
+    options.executable = argv[1];
+    options.endProcess = [] {
+        std::printf("saved\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    corvil::Form1 form(std::move(options));
+    form.show();
+    QApplication::processEvents();
+    std::printf("placed %d %d\nbest %s\n", form.pos().x(), form.pos().y(),
+                form.game().attack.tCaption.c_str());
+
+    bool close = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "move") == 0 && i + 2 < argc) {
+            form.move(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+            i += 2;
+        } else if (std::strcmp(argv[i], "close") == 0) {
+            close = true;
+        }
+    }
+    QApplication::processEvents();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (close) {
+        form.close();
+        std::fprintf(stderr, "the window closed without ending the process\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,392 @@
+// Random play against the board's invariants: thousands of press, drop, tick, check and start
+// sequences from one seed, with the board checked after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "core/answer_check.h"
+#include "core/board.h"
+#include "core/game.h"
+#include "core/texts.h"
+#include "core/tile_placement.h"
+#include "core/time_attack.h"
+
+namespace corvil {
+namespace {
+
+constexpr int kSequences = 5000;
+constexpr int kStepsPerSequence = 50;
+constexpr float kSlotWidth = 255;
+constexpr float kSlotHeight = 270;
+constexpr float kTileSize = 255;
+
+// The main window's layout in twips: the tiles' homes in a row, the slots in two rows below.
+std::array<TileHome, kTileCount> Homes() {
+    std::array<TileHome, kTileCount> homes{};
+    for (int d = 0; d < kTileCount; ++d) {
+        homes[d] = {120 + 360 * d, 240};
+    }
+    return homes;
+}
+
+std::array<SlotRect, kSlotCount> Slots() {
+    constexpr std::array<std::array<float, 2>, kSlotCount> corners{{{120, 720},
+                                                                    {1560, 720},
+                                                                    {120, 1080},
+                                                                    {3000, 720},
+                                                                    {1560, 1080},
+                                                                    {600, 720},
+                                                                    {2040, 720},
+                                                                    {600, 1080},
+                                                                    {3480, 720},
+                                                                    {2040, 1080}}};
+    std::array<SlotRect, kSlotCount> slots{};
+    for (int s = 0; s < kSlotCount; ++s) {
+        slots[s] = {corners[s][0], corners[s][1], kSlotWidth, kSlotHeight};
+    }
+    return slots;
+}
+
+std::uint64_t ChooseSeed() {
+    if (const char* given = std::getenv("CORVIL_RANDOM_SEED"); given != nullptr && *given) {
+        return std::strtoull(given, nullptr, 0);
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+bool AtHome(const Board& board, int d) {
+    return board.tileLeft[d] == static_cast<float>(board.homeX[d]) &&
+           board.tileTop[d] == static_cast<float>(board.homeY[d]);
+}
+
+bool AtCorner(const Board& board, int d, int s) {
+    return board.tileLeft[d] == board.slotLeft[s] && board.tileTop[d] == board.slotTop[s];
+}
+
+// Every tile at its home or at exactly one slot corner; every slot's record "" or the index of
+// the tile at its corner, and not empty exactly when a tile stands there.
+std::optional<std::string> Inconsistency(const Board& board) {
+    std::ostringstream problem;
+    for (int d = 0; d < kTileCount; ++d) {
+        int corners = 0;
+        for (int s = 0; s < kSlotCount; ++s) {
+            corners += AtCorner(board, d, s) ? 1 : 0;
+        }
+        if (AtHome(board, d) ? corners != 0 : corners != 1) {
+            problem << "tile " << d << " at (" << board.tileLeft[d] << ", " << board.tileTop[d]
+                    << ") is neither at home nor at one slot corner";
+            return problem.str();
+        }
+    }
+    for (int s = 0; s < kSlotCount; ++s) {
+        std::string standing;
+        for (int d = 0; d < kTileCount; ++d) {
+            if (AtCorner(board, d, s)) {
+                standing = std::to_string(d);
+            }
+        }
+        if (board.slotText[s] != standing) {
+            problem << "slot " << s << " records \"" << board.slotText[s] << "\" but \"" << standing
+                    << "\" stands there";
+            return problem.str();
+        }
+    }
+    return std::nullopt;
+}
+
+// The slot holding a point, worked out here from the rectangles: left and top edges inclusive.
+std::optional<int> SlotHolding(const Board& board, float px, float py) {
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (px >= board.slotLeft[s] && px < board.slotLeft[s] + board.slotWidth[s] &&
+            py >= board.slotTop[s] && py < board.slotTop[s] + board.slotHeight[s]) {
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+// A digit for each slot that makes all five equations hold, by trying equation after equation.
+bool Solve(const Board& board, int equation, std::array<bool, kTileCount>& used,
+           std::array<int, kSlotCount>& digits) {
+    if (equation == kEquationCount) {
+        return true;
+    }
+    const bool plus = board.opText[equation] == text::kPlus;
+    const int result = std::stoi(board.resultText[equation]);
+    for (int left = 0; left < kTileCount; ++left) {
+        const int right = plus ? result - left : left - result;
+        if (right < 0 || right >= kTileCount || left == right || used[left] || used[right]) {
+            continue;
+        }
+        used[left] = used[right] = true;
+        digits[equation] = left;
+        digits[equation + kEquationCount] = right;
+        if (Solve(board, equation + 1, used, digits)) {
+            return true;
+        }
+        used[left] = used[right] = false;
+    }
+    return false;
+}
+
+// How often the rarer paths came up, so that a run that never reached them fails.
+struct Tally {
+    int accepted = 0;       // boards accepted by the check
+    int attacksWon = 0;     // third correct answer of an attack
+    int timeOuts = 0;       // the clock reaching its limit
+    int lockedPresses = 0;  // left presses while the tiles were locked
+    int droppedInSlot = 0;
+};
+
+class RandomPlay {
+  public:
+    RandomPlay(std::uint64_t seed, Tally& tally)
+        : rng_(seed), puzzles_(seed ^ 0x5eed), game_(puzzles_), tally_(tally) {
+        game_.hooks.showMessage = [this](const std::string& message) {
+            if (message == text::kTimeUp) {
+                ++tally_.timeOuts;
+            } else {
+                ++tally_.attacksWon;
+            }
+        };
+        SetUpBoard(game_.board, Homes(), Slots());
+        NewQuestion(game_.board, puzzles_);
+    }
+
+    // One random step; returns what went wrong, if anything.
+    std::optional<std::string> Step() {
+        const int choice = Uniform(0, 99);
+        std::optional<std::string> problem;
+        if (choice < 45) {
+            problem = Press();
+        } else if (choice < 65) {
+            Ticks();
+        } else if (choice < 80) {
+            problem = Check();
+        } else if (choice < 90) {
+            Log("start");
+            Start(game_);
+        } else if (choice < 95) {
+            Log("new question");
+            NewQuestion(game_.board, puzzles_);
+        } else {
+            Log("skip");
+            SkipQuestion(game_);
+        }
+        if (!problem) {
+            problem = Inconsistency(game_.board);
+        }
+        const TimeAttack& attack = game_.attack;
+        if (!problem && attack.timer1Enabled && !attack.st.empty()) {
+            problem = "the clock runs while the tiles are locked";
+        }
+        if (!problem && attack.ta > static_cast<float>(kNoBestTime)) {
+            problem = "the clock passed its limit: " + std::to_string(attack.ta);
+        }
+        return problem;
+    }
+
+    std::string History() const {
+        std::string history;
+        for (const std::string& entry : log_) {
+            history += "\n  " + entry;
+        }
+        return history;
+    }
+
+  private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    float Real(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(rng_);
+    }
+
+    void Log(const std::string& entry) {
+        log_.push_back(entry);
+        if (log_.size() > 12) {
+            log_.pop_front();
+        }
+    }
+
+    // What the player's drag ends on: inside a slot, on a slot's edges, anywhere, or nowhere new.
+    TileCorner DragEnd(int tile, float x, float y) {
+        const int kind = Uniform(0, 9);
+        const int s = Uniform(0, kSlotCount - 1);
+        const Board& board = game_.board;
+        if (kind < 5) {
+            return {board.slotLeft[s] + Real(0, kSlotWidth) - x,
+                    board.slotTop[s] + Real(0, kSlotHeight) - y};
+        }
+        if (kind < 7) {
+            // The grabbed point exactly on an edge: left and top belong to the slot, right and
+            // bottom do not.
+            const float edgeX = board.slotLeft[s] + (Uniform(0, 1) ? 0 : kSlotWidth);
+            const float edgeY = board.slotTop[s] + (Uniform(0, 1) ? 0 : kSlotHeight);
+            return {edgeX - x, edgeY - y};
+        }
+        if (kind < 9) {
+            return {Real(-1000, 6000), Real(-1000, 3000)};
+        }
+        return {board.tileLeft[tile], board.tileTop[tile]};
+    }
+
+    std::optional<std::string> Press() {
+        const int tile = Uniform(0, kTileCount - 1);
+        const int buttons[] = {kLeftButton, kLeftButton, kLeftButton, kRightButton, 4};
+        const int button = buttons[Uniform(0, 4)];
+        const float x = Real(0, kTileSize);
+        const float y = Real(0, kTileSize);
+        const bool locked = game_.attack.st == text::kTimeOver;
+        const Board before = game_.board;
+        int drags = 0;
+        TileCorner end{};
+        std::optional<std::string> problem;
+        PressTile(game_, tile, button, x, y, [&](int dragged) {
+            ++drags;
+            if (dragged != tile) {
+                problem = "the drag moved another tile";
+            }
+            for (int s = 0; s < kSlotCount && !problem; ++s) {
+                if (AtCorner(game_.board, tile, s) && !game_.board.slotText[s].empty()) {
+                    problem = "the held tile's slot still holds its record";
+                }
+            }
+            // The clock goes on while the tile is held.
+            if (Uniform(0, 3) == 0) {
+                Ticks();
+            }
+            end = DragEnd(tile, x, y);
+            return end;
+        });
+        std::ostringstream entry;
+        entry << "press tile " << tile << " button " << button << " at (" << x << ", " << y << ")";
+        if (drags == 1) {
+            entry << " dropped with corner (" << end.left << ", " << end.top << ")";
+        }
+        Log(entry.str());
+        if (problem) {
+            return problem;
+        }
+        tally_.lockedPresses += button == kLeftButton && locked ? 1 : 0;
+        if (button != kLeftButton || locked) {
+            if (drags != 0) {
+                return "a press that cannot move a tile started a drag";
+            }
+            if (game_.board.tileLeft != before.tileLeft || game_.board.tileTop != before.tileTop ||
+                game_.board.slotText != before.slotText) {
+                return "a press that cannot move a tile changed the board";
+            }
+            return std::nullopt;
+        }
+        if (drags != 1) {
+            return "a left press dragged " + std::to_string(drags) + " times";
+        }
+        const Board& board = game_.board;
+        if (const std::optional<int> slot = SlotHolding(board, end.left + x, end.top + y)) {
+            if (!AtCorner(board, tile, *slot) || board.slotText[*slot] != std::to_string(tile)) {
+                return "the tile did not land in slot " + std::to_string(*slot);
+            }
+            ++tally_.droppedInSlot;
+        } else if (!AtHome(board, tile)) {
+            return "a tile dropped outside every slot did not go home";
+        }
+        return std::nullopt;
+    }
+
+    void Ticks() {
+        TimeAttack& attack = game_.attack;
+        int count = Uniform(0, 3) == 0 ? Uniform(1, 40) : 1;
+        if (attack.timer1Enabled && attack.ta >= 0 && Uniform(0, 9) == 0) {
+            // Fast forward to a reading the clock reaches anyway, near its limit.
+            const int from = std::max(static_cast<int>(attack.ta), kNoBestTime - 50);
+            attack.ta = static_cast<float>(Uniform(from, kNoBestTime - 1));
+            count = Uniform(1, 40);
+        }
+        Log("tick x" + std::to_string(count) + " from " + std::to_string(attack.ta));
+        for (int i = 0; i < count && attack.timer1Enabled; ++i) {
+            Tick(game_);
+        }
+    }
+
+    std::optional<std::string> Check() {
+        // Often the player has really solved it, dropping each tile into its slot.
+        if (Uniform(0, 2) == 0) {
+            std::array<bool, kTileCount> used{};
+            std::array<int, kSlotCount> digits{};
+            if (!Solve(game_.board, 0, used, digits)) {
+                return "a dealt puzzle has no solution";
+            }
+            for (int s = 0; s < kSlotCount; ++s) {
+                const Board& board = game_.board;
+                PressTile(game_, digits[s], kLeftButton, 1, 1, [&](int) {
+                    return TileCorner{board.slotLeft[s], board.slotTop[s]};
+                });
+            }
+            Log("solve");
+        }
+        const bool solved = JudgeBoard(game_.board);
+        const std::int32_t count = game_.attack.mCount;
+        const Board before = game_.board;
+        CheckAnswer(game_);
+        Log(std::string("check, ") + (solved ? "solved" : "not solved"));
+        if (!solved) {
+            if (game_.attack.mCount != count || game_.board.tileLeft != before.tileLeft ||
+                game_.board.slotText != before.slotText) {
+                return "a rejected board changed the game";
+            }
+            return std::nullopt;
+        }
+        for (int d = 0; d < kTileCount; ++d) {
+            if (!AtHome(game_.board, d)) {
+                return "an accepted board did not deal a new puzzle";
+            }
+        }
+        if (game_.attack.mCount != count + 1 && game_.attack.mCount != 0) {
+            return "an accepted board was not counted";
+        }
+        ++tally_.accepted;
+        return std::nullopt;
+    }
+
+    std::mt19937_64 rng_;
+    DefaultRandom puzzles_;
+    Game game_;
+    Tally& tally_;
+    std::deque<std::string> log_;
+};
+
+TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryStep) {
+    const std::uint64_t seed = ChooseSeed();
+    std::cout << "random play seed: " << seed << " (set CORVIL_RANDOM_SEED to repeat it)\n";
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937_64 seeds(seed);
+    Tally tally;
+    for (int sequence = 0; sequence < kSequences; ++sequence) {
+        RandomPlay play(seeds(), tally);
+        for (int step = 0; step < kStepsPerSequence; ++step) {
+            if (const std::optional<std::string> problem = play.Step()) {
+                FAIL() << *problem << "\n  seed " << seed << ", sequence " << sequence << ", step "
+                       << step << "; the last steps:" << play.History();
+            }
+        }
+    }
+    std::cout << tally.accepted << " boards accepted, " << tally.attacksWon << " attacks won, "
+              << tally.timeOuts << " time-outs, " << tally.lockedPresses << " locked presses, "
+              << tally.droppedInSlot << " tiles dropped into slots\n";
+    EXPECT_GT(tally.accepted, 0);
+    EXPECT_GT(tally.attacksWon, 0);
+    EXPECT_GT(tally.timeOuts, 0);
+    EXPECT_GT(tally.lockedPresses, 0);
+    EXPECT_GT(tally.droppedInSlot, 0);
+}
+
+}  // namespace
+}  // namespace corvil
