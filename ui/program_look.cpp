@@ -2,6 +2,10 @@
 #include "ui/program_look.h"
 
 #include <QApplication>
+#include <QPixmap>
+
+// The picture, as XPM text compiled in: read without looking for image format plug-ins.
+#include "data/corvil.xpm"
 
 namespace corvil {
 
@@ -28,7 +32,7 @@ void ApplyFonts() {
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/corvil/corvil.xpm"));
+    return QIcon(QPixmap(corvil_xpm));
 }
 
 }  // namespace corvil
