@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "core/numeric_text.h"
 #include "ui/twips.h"
@@ -16,7 +17,8 @@ namespace corvil {
 namespace {
 
 // Follows the pointer for one drag. It watches the whole application, so that the drag also
-// ends when the release reaches another window (a message box opened by a tick, say).
+// ends when the release goes to another window, such as a message box that a tick opened: that
+// window gets its events as ever, and the drag ends once the button is up.
 class DragFollower : public QObject {
   public:
     DragFollower(QWidget* control, QPoint grabOffset)
@@ -34,40 +36,51 @@ class DragFollower : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (released_ || !control_) {
+            return false;
+        }
+        const bool inGame = IsInGameWindow(watched);
         switch (event->type()) {
             case QEvent::MouseMove: {
                 const auto* move = static_cast<QMouseEvent*>(event);
                 if (!(move->buttons() & Qt::LeftButton)) {
-                    loop_.quit();  // the release went astray
-                } else if (control_) {
+                    Release();  // the release itself went astray
+                } else if (inGame) {
                     const QPoint pointer = move->globalPosition().toPoint();
                     control_->move(control_->parentWidget()->mapFromGlobal(pointer) - grabOffset_);
                 }
-                return true;
+                return inGame;
             }
             case QEvent::MouseButtonRelease:
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                    loop_.quit();
+                    Release();
                 }
-                return true;
+                return inGame;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
-                // No other press reaches the game while a tile is held; a message box keeps its
-                // own.
-                return IsInGameWindow(watched);
+                return inGame;  // no other press reaches the game while a tile is held
             default:
                 return false;
         }
     }
 
   private:
+    void Release() {
+        released_ = true;
+        loop_.quit();
+    }
+
     bool IsInGameWindow(QObject* watched) const {
+        if (const auto* window = qobject_cast<QWindow*>(watched)) {
+            return window == control_->window()->windowHandle();
+        }
         const auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && control_ && widget->window() == control_->window();
+        return widget && widget->window() == control_->window();
     }
 
     QPointer<QWidget> control_;
     QPoint grabOffset_;
+    bool released_ = false;
     QEventLoop loop_;
 };
 

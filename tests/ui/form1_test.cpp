@@ -1,5 +1,6 @@
 // Tests of the main window's wiring: start-up, tile drags, the popup, the time attack's messages
 // and menu states, and the roads out of the program.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +341,35 @@ class Form1Test : public QObject {
         QVERIFY(Control(*form, QStringLiteral("Label5"))->isVisible());
         DragTile(*form, 0, InsideSlot(0));
         QCOMPARE(SlotRecord(*form, 0), QString());
+    }
+
+    void aMessageOpenedDuringADragCanBeClickedAway() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        StartAttack(*form);
+        Ticks(*form, 30 + 9999);
+        QWidget* tile = Control(*form, QStringLiteral("Picture2(3)"));
+
+        bool clickedAway = false;
+        WhenModalOpens([&clickedAway](QWidget* box) {
+            QAbstractButton* ok = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
+            // The player lets go of the tile, then clicks OK.
+            QTest::mouseRelease(ok, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            clickedAway = !box->isVisible();
+            if (!clickedAway) {
+                static_cast<QDialog*>(box)->done(0);
+            }
+        });
+        QTimer::singleShot(0, tile, [&form, tile] {
+            SendMouse(tile, QEvent::MouseMove, {9, 9}, Qt::NoButton, Qt::LeftButton);
+            form->Timer1Timer();  // the time-out comes while the tile is held
+        });
+        SendMouse(tile, QEvent::MouseButtonPress, {8, 8}, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(clickedAway);
+        QCOMPARE(form->game().attack.st, std::string("timeover"));
     }
 
     void everyRoadOutWritesThePositionBeforeTheEnd_data() {
