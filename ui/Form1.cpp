@@ -13,9 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include "core/answer_check.h"
 #include "core/numeric_text.h"
@@ -181,8 +179,7 @@ void Form1::StartUp() {
 std::int32_t Form1::PlaceWindow() {
     const std::string storedLeft = GetIniString(kSection, kLeftKey, options_.executable);
     if (storedLeft.empty()) {
-        move(CentredPosition());
-        centreOnceFramed_ = true;
+        CentreOnScreen(this);
         return 0;
     }
     const double left = LeadingNumber(storedLeft);
@@ -190,25 +187,6 @@ std::int32_t Form1::PlaceWindow() {
     move(std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
          std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
     return RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, options_.executable)));
-}
-
-// The outer top-left corner that centres the window on the screen, dropping a half.
-QPoint Form1::CentredPosition() const {
-    const QSize screenSize = screen()->geometry().size();
-    const QSize windowSize = frameGeometry().size();
-    return {scale_.ToPixelsX(CentredStart(scale_.ToTwipsX(screenSize.width()),
-                                          scale_.ToTwipsX(windowSize.width()))),
-            scale_.ToPixelsY(CentredStart(scale_.ToTwipsY(screenSize.height()),
-                                          scale_.ToTwipsY(windowSize.height())))};
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    // Once framed, the outer size is known: centre again by it, once.
-    if (centreOnceFramed_ && frameGeometry().size() != size()) {
-        centreOnceFramed_ = false;
-        windowHandle()->setFramePosition(CentredPosition());
-    }
-    QWidget::moveEvent(event);
 }
 
 void Form1::NudgeEquationLabels() {

@@ -56,7 +56,6 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
   private:
     void BuildControls();
@@ -64,7 +63,6 @@ class Form1 : public QWidget {
     void StartUp();
     // Places the window as the settings say, or centred, and gives the stored best time.
     std::int32_t PlaceWindow();
-    QPoint CentredPosition() const;
     void NudgeEquationLabels();
     void SetUpTilesAndSlots();
 
@@ -94,9 +92,6 @@ class Form1 : public QWidget {
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
-
-    // A centred window's frame is not known on X11 until the window manager has framed it.
-    bool centreOnceFramed_ = false;
 
     // The tile being dragged, which follows the pointer rather than the board, and where it
     // was grabbed.

@@ -11,6 +11,7 @@
 #include "ui/captions.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
+#include "ui/window_services.h"
 
 namespace corvil {
 
@@ -60,8 +61,7 @@ frm_Version::frm_Version() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
 }
 
 void frm_Version::showEvent(QShowEvent* event) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    CentreOnScreen(this);
     QDialog::showEvent(event);
 }
 

@@ -84,7 +84,52 @@ class DragFollower : public QObject {
     QEventLoop loop_;
 };
 
+// The outer top-left corner that centres `window` on its screen, in whole twips as the layout
+// counts them.
+QPoint CentredPosition(const QWidget& window) {
+    const TwipScale scale = TwipScale::ForScreen(window.screen());
+    const QSize screen = window.screen()->geometry().size();
+    const QSize outer = window.frameGeometry().size();
+    return {scale.ToPixelsX(
+                CentredStart(scale.ToTwipsX(screen.width()), scale.ToTwipsX(outer.width()))),
+            scale.ToPixelsY(
+                CentredStart(scale.ToTwipsY(screen.height()), scale.ToTwipsY(outer.height())))};
+}
+
+// Centres a window again, once, when it is first painted or moved with its frame known.
+class CentreWhenFramed : public QObject {
+  public:
+    explicit CentreWhenFramed(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const bool shownOrMoved = event->type() == QEvent::Move || event->type() == QEvent::Paint;
+        if (shownOrMoved && window_->frameGeometry().size() != window_->size()) {
+            window_->windowHandle()->setFramePosition(CentredPosition(*window_));
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
 }  // namespace
+
+void CentreOnScreen(QWidget* window) {
+    // By the frame's corner, so that a window manager framing it later keeps that corner.
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setFramePosition(CentredPosition(*window));
+    } else {
+        window->move(CentredPosition(*window));
+    }
+    if (window->frameGeometry().size() == window->size()) {
+        new CentreWhenFramed(window);
+    }
+}
 
 void DragControl(QWidget* control, QPoint grabOffset) {
     DragFollower follower(control, grabOffset);

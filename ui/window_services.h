@@ -19,6 +19,10 @@ void DragControl(QWidget* control, QPoint grabOffset);
 // window's own close handling runs before the next is closed.
 void UnloadOtherForms(const QString& name);
 
+// Centres the top-level `window` on its screen by its outer size, now and, on a platform that
+// frames windows only once they are shown, once more when its frame is first known.
+void CentreOnScreen(QWidget* window);
+
 // `pixels` screen pixels as whole twips, halves to even, with the screen's factors.
 std::int32_t PixelToTwip(float twipsPerPixel, int pixels);
 std::int32_t PixelToTwipX(int pixels);

@@ -174,6 +174,15 @@ drag() { # from-x from-y to-x to-y [command to run before the release]
     xdotool mouseup 1
 }
 
+# Where a frame of the given size stands when centred on the 1024 x 768 screen: the difference in
+# twips halved toward zero, then rounded to a pixel, halves to even.
+centred_corner() { # width height
+    awk -v w="$1" -v h="$2" '
+        function start(outer, inner) { return int((outer - inner) * 15 / 2) / 15 }
+        function pixel(t) { r = int(t + 0.5); return (t + 0.5 == r && r % 2) ? r - 1 : r }
+        BEGIN { print pixel(start(1024, w)), pixel(start(768, h)) }'
+}
+
 right_click() { # client x, client y
     xdotool mousemove $((ox + $1)) $((oy + $2)) click 3
 }
@@ -217,11 +226,8 @@ expect_eq "fixed size: maximum" "${client_width} by $client_height" \
 [ "$(frame_corner)" != "$ox $oy" ] || fail "openbox put no frame around the window"
 # A first start centres the window by its outer size, frame included, dropping a half of a twip.
 read -r _ _ frame_width frame_height < <(xs_geometry "$(xs_frame "$game_window")")
-centred=$(awk -v fw="$frame_width" -v fh="$frame_height" '
-    function start(outer, inner) { return int((outer - inner) * 15 / 2) / 15 }
-    function pixel(t) { r = int(t + 0.5); return (t + 0.5 == r && r % 2) ? r - 1 : r }
-    BEGIN { print pixel(start(1024, fw)), pixel(start(768, fh)) }')
-expect_eq "a first start centres the frame on the screen" "$centred" "$(frame_corner)"
+expect_eq "a first start centres the frame on the screen" \
+    "$(centred_corner "$frame_width" "$frame_height")" "$(frame_corner)"
 
 # Leaves room on the screen for the popup, and makes run 2's position one that run 1 chose.
 move_window 130 170
@@ -287,6 +293,34 @@ sleep 0.2 # the menu takes the keyboard just after it maps
 xdotool key Escape
 if xs_poll _no_popup; then pass "Escape closes the popup"; else fail "the popup is still open after Escape: $(xs_popups)"; fi
 xs_running "$XS_GAME_PID" || die "corvil ended after Escape closed its popup"
+
+# The About box: centred on the screen by its frame once the window manager has framed it; Enter
+# closes it and the game goes on.
+_about_box() {
+    about=$(xdotool search --all --onlyvisible --pid "$XS_GAME_PID" 2>/dev/null |
+        grep -v -x "$game_window" | head -n 1)
+    [ -n "$about" ]
+}
+_about_centred() { [ "$(frame_of "$about" | cut -d' ' -f1,2)" = "$about_centred" ]; }
+_about_gone() { ! _about_box; }
+frame_of() { xs_geometry "$(xs_frame "$1")"; }
+open_popup "run 1, the About box"
+sleep 0.2
+for key in Down Down Down Return; do
+    xdotool key "$key"
+    sleep 0.1
+done
+xs_poll _about_box || die "no About box opened after choosing バージョン情報"
+read -r _ _ about_width about_height < <(frame_of "$about")
+about_centred=$(centred_corner "$about_width" "$about_height")
+if xs_poll _about_centred; then
+    pass "the About box is centred on the screen"
+else
+    fail "the About box's frame should stand at $about_centred, it is at $(frame_of "$about")"
+fi
+xdotool key Return
+xs_poll _about_gone || fail "Enter did not close the About box"
+xs_running "$XS_GAME_PID" || die "corvil ended after the About box closed"
 
 # The close box's road: openbox's Alt+F4 sends WM_DELETE_WINDOW to the focused window.
 read -r fx fy < <(frame_corner)
