@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "core/texts.h"
 #include "core/time_attack.h"
 #include "ui/PictureBox.h"
+#include "ui/SlotRecordBox.h"
 #include "ui/captions.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
@@ -111,7 +111,7 @@ void Form1::BuildControls() {
     Label5->setFont(Font(fonts::kClock));
 
     for (int s = 0; s < kSlotCount; ++s) {
-        Text1[s] = new QLineEdit(this);
+        Text1[s] = new SlotRecordBox(this);
         Text1[s]->setObjectName(IndexedName("Text1", s));
         const TwipPoint corner = layout::kSlotCorners[s];
         Text1[s]->setGeometry(

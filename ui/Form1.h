@@ -18,13 +18,13 @@
 #include "ui/twips.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
 
 namespace corvil {
 
 class PictureBox;
+class SlotRecordBox;
 class frmMenu;
 
 struct Form1Options {
@@ -82,7 +82,7 @@ class Form1 : public QWidget {
 
     QLabel* Label1 = nullptr;
     std::array<PictureBox*, kTileCount> Picture2{};
-    std::array<QLineEdit*, kSlotCount> Text1{};
+    std::array<SlotRecordBox*, kSlotCount> Text1{};
     std::array<PictureBox*, kSlotCount> Picture1{};
     std::array<QLabel*, kEquationCount> Label2{};
     std::array<QLabel*, kEquationCount> Label3{};

@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
+#include "ui/SlotRecordBox.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
 #include "ui_test_support.h"
@@ -93,7 +93,7 @@ void SolveAndCheck(Form1& form) {
 }
 
 QString SlotRecord(const Form1& form, int s) {
-    return Find<QLineEdit>(form, QStringLiteral("Text1(%1)").arg(s))->text();
+    return Find<SlotRecordBox>(form, QStringLiteral("Text1(%1)").arg(s))->text();
 }
 
 }  // namespace
