@@ -42,7 +42,7 @@ void CheckAnswer(Game& game) {
         CountAttackAnswer(game);
     } else {
         game.hooks.setCheckButtonsEnabled(false);
-        attack.label6Text = NumberText(attack.mCount) + std::string(text::kCorrectSuffix);
+        attack.label6Text = ScoreText(attack.mCount);
     }
     NewQuestion(game.board, game.random);
     game.hooks.setCheckButtonsEnabled(true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/numeric_text.h"
 #include "core/random_source.h"
 #include "core/texts.h"
 
@@ -21,8 +22,14 @@ struct Rgb {
 
 inline constexpr Rgb kCountdownColour{0, 0, 255};
 inline constexpr Rgb kClockColour{0, 0, 0};
-inline constexpr std::int32_t kNoBestTime = 10000;  // also the time limit, in tenths
+inline constexpr std::int32_t kNoBestTime = 10000;  // in tenths: no best time is stored
+inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stops at 1000.0 s
 inline constexpr int kAttackAnswers = 3;
+
+// The score label's text outside an attack: the count followed by "問正解".
+inline std::string ScoreText(std::int32_t count) {
+    return NumberText(count) + std::string(text::kCorrectSuffix);
+}
 
 // The time attack's state, and what the window shows of it (each field names its control).
 struct TimeAttack {
@@ -35,7 +42,7 @@ struct TimeAttack {
     std::string label5Text;  // countdown digit or clock
     Rgb label5Colour = kClockColour;
     bool label5Visible = true;
-    std::string label6Text = "0" + std::string(text::kCorrectSuffix);  // the score
+    std::string label6Text = ScoreText(0);
     bool mTimeAEnabled = true;  // the menu item that starts an attack
     std::string tCaption;       // the menu item that shows the best time
 };

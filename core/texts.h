@@ -14,7 +14,7 @@ inline constexpr std::string_view kTimeUp = "時間切れです";
 inline constexpr std::string_view kNewRecordPrefix = "新記録！：";
 inline constexpr std::string_view kThisTimePrefix = "今回の記録：";
 inline constexpr std::string_view kSecondsSuffix = "秒";
-inline constexpr std::string_view kNoBestTime = "--";
+inline constexpr std::string_view kNoBestTimeCaption = "--";
 inline constexpr std::string_view kTimeOver = "timeover";
 
 }  // namespace corvil::text

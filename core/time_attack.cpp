@@ -11,7 +11,7 @@ namespace {
 constexpr float kCountdownStart = -30;
 constexpr std::int32_t kNoBestTimeAtOrBelow = 10;
 
-std::string AttackScore(std::int32_t count) {
+std::string AttackScoreText(std::int32_t count) {
     return NumberText(count) + std::string(text::kAttackCorrectSuffix);
 }
 
@@ -30,7 +30,7 @@ std::string FormatTenths(std::string_view tenths) {
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
     if (storedTenths <= kNoBestTimeAtOrBelow) {
         attack.maxTime = kNoBestTime;
-        attack.tCaption = text::kNoBestTime;
+        attack.tCaption = text::kNoBestTimeCaption;
     } else {
         attack.maxTime = storedTenths;
         attack.tCaption = FormatTenths(NumberText(storedTenths));
@@ -47,7 +47,7 @@ void Start(Game& game) {
     attack.st.clear();
     attack.label5Visible = true;
     attack.mCount = 0;
-    attack.label6Text = AttackScore(attack.mCount);
+    attack.label6Text = AttackScoreText(attack.mCount);
 }
 
 void Tick(Game& game) {
@@ -67,7 +67,7 @@ void Tick(Game& game) {
         clock.insert(0, "0");
     }
     attack.label5Text = FormatTenths(clock);
-    if (attack.ta >= static_cast<float>(kNoBestTime)) {
+    if (attack.ta >= static_cast<float>(kTimeLimit)) {
         attack.st = text::kTimeOver;
         game.hooks.showMessage(std::string(text::kTimeUp));
         attack.timer1Enabled = false;
@@ -76,7 +76,7 @@ void Tick(Game& game) {
 
 void CountAttackAnswer(Game& game) {
     TimeAttack& attack = game.attack;
-    attack.label6Text = AttackScore(attack.mCount);
+    attack.label6Text = AttackScoreText(attack.mCount);
     if (attack.mCount != kAttackAnswers) {
         return;
     }
@@ -94,7 +94,7 @@ void CountAttackAnswer(Game& game) {
                                std::string(text::kSecondsSuffix));
     }
     attack.mCount = 0;
-    attack.label6Text = NumberText(attack.mCount) + std::string(text::kCorrectSuffix);
+    attack.label6Text = ScoreText(attack.mCount);
     attack.label5Visible = false;
     attack.mTimeAEnabled = true;
 }

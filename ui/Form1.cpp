@@ -158,15 +158,21 @@ void Form1::ConnectHooks() {
         SetIniString(kSection, kBestTimeKey, tenths, options_.executable);
     };
     game_.hooks.setCheckButtonsEnabled = [this](bool enabled) {
+        // Disabling the focused button leaves the window without focus: give it back, so that
+        // the keyboard goes on checking.
+        const bool hadFocus = Command1->hasFocus() || !focusWidget();
         Command1->setEnabled(enabled);
         Command2->setEnabled(enabled);
+        if (enabled && hadFocus) {
+            Command1->setFocus();
+        }
     };
 }
 
 void Form1::StartUp() {
     game_.board.instructionText = text::kInstruction;
     Label1->setText(QtText(text::kInstruction));
-    const std::int32_t storedBestTime = PlaceWindow();
+    const std::int32_t storedBestTime = PlaceWindowAndReadBestTime();
     frmMenu_ = std::make_unique<frmMenu>(options_.endProcess);
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
     LoadBestTime(game_.attack, storedBestTime);
@@ -176,7 +182,7 @@ void Form1::StartUp() {
     ShowState();
 }
 
-std::int32_t Form1::PlaceWindow() {
+std::int32_t Form1::PlaceWindowAndReadBestTime() {
     const std::string storedLeft = GetIniString(kSection, kLeftKey, options_.executable);
     if (storedLeft.empty()) {
         CentreOnScreen(this);
@@ -284,18 +290,18 @@ void Form1::TilePress(int tile, int button, QPoint pressedAt) {
     if (button == kRightButton) {
         OpenPopup();
     }
-    grabbedAt_ = pressedAt;
     const QPoint inDrawingArea = pressedAt - PictureBox::DrawingAreaOrigin();
     PressTile(game_, tile, button, scale_.ToTwipsX(inDrawingArea.x()),
-              scale_.ToTwipsY(inDrawingArea.y()), [this](int t) { return DragTile(t); });
+              scale_.ToTwipsY(inDrawingArea.y()),
+              [this, pressedAt](int t) { return DragTile(t, pressedAt); });
     ShowState();
 }
 
-TileCorner Form1::DragTile(int tile) {
+TileCorner Form1::DragTile(int tile, QPoint grabbedAt) {
     PictureBox* control = Picture2[tile];
     control->raise();
     draggedTile_ = tile;
-    DragControl(control, grabbedAt_);
+    DragControl(control, grabbedAt);
     draggedTile_.reset();
     return {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())};
 }

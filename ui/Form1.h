@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,12 +63,12 @@ class Form1 : public QWidget {
     void ConnectHooks();
     void StartUp();
     // Places the window as the settings say, or centred, and gives the stored best time.
-    std::int32_t PlaceWindow();
+    std::int32_t PlaceWindowAndReadBestTime();
     void NudgeEquationLabels();
     void SetUpTilesAndSlots();
 
     void TilePress(int tile, int button, QPoint pressedAt);
-    TileCorner DragTile(int tile);
+    TileCorner DragTile(int tile, QPoint grabbedAt);
     void OpenPopup();
     void ShowMessage(const std::string& message);
     // Shows the board and the time attack as they stand now.
@@ -93,10 +94,8 @@ class Form1 : public QWidget {
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The tile being dragged, which follows the pointer rather than the board, and where it
-    // was grabbed.
+    // The tile being dragged, which follows the pointer rather than the board.
     std::optional<int> draggedTile_;
-    QPoint grabbedAt_;
 };
 
 }  // namespace corvil

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include <QPoint>
 #include <QWidget>
 
 #include "core/game.h"

@@ -189,7 +189,7 @@ class RandomPlay {
         if (!problem && attack.timer1Enabled && !attack.st.empty()) {
             problem = "the clock runs while the tiles are locked";
         }
-        if (!problem && attack.ta > static_cast<float>(kNoBestTime)) {
+        if (!problem && attack.ta > static_cast<float>(kTimeLimit)) {
             problem = "the clock passed its limit: " + std::to_string(attack.ta);
         }
         return problem;
@@ -306,8 +306,8 @@ class RandomPlay {
         int count = Uniform(0, 3) == 0 ? Uniform(1, 40) : 1;
         if (attack.timer1Enabled && attack.ta >= 0 && Uniform(0, 9) == 0) {
             // Fast forward to a reading the clock reaches anyway, near its limit.
-            const int from = std::max(static_cast<int>(attack.ta), kNoBestTime - 50);
-            attack.ta = static_cast<float>(Uniform(from, kNoBestTime - 1));
+            const int from = std::max(static_cast<int>(attack.ta), kTimeLimit - 50);
+            attack.ta = static_cast<float>(Uniform(from, kTimeLimit - 1));
             count = Uniform(1, 40);
         }
         Log("tick x" + std::to_string(count) + " from " + std::to_string(attack.ta));

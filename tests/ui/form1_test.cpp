@@ -224,6 +224,23 @@ class Form1Test : public QObject {
                  QPoint(120 + 360 * 4, 240));
     }
 
+    void theCheckButtonKeepsTheKeyboardAfterACorrectBoard() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget* check = Control(*form, QStringLiteral("Command1"));
+        check->setFocus();
+        SolveAndCheck(*form);
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(), QStringLiteral("1問正解"));
+        QVERIFY(check->hasFocus());
+        for (int s = 0; s < kSlotCount; ++s) {
+            DragTile(*form, s, InsideSlot(s));
+        }
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(), QStringLiteral("2問正解"));
+    }
+
     void rightPressesOpenThePopupOnlyWhereTheyShould_data() {
         QTest::addColumn<QString>("control");  // empty for the window's background
         QTest::addColumn<int>("button");
