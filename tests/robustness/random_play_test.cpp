@@ -18,42 +18,16 @@
 #include "core/texts.h"
 #include "core/tile_placement.h"
 #include "core/time_attack.h"
+#include "tests/core/test_support.h"
 
 namespace corvil {
 namespace {
 
+using namespace testing_support;
+
 constexpr int kSequences = 5000;
 constexpr int kStepsPerSequence = 50;
-constexpr float kSlotWidth = 255;
-constexpr float kSlotHeight = 270;
 constexpr float kTileSize = 255;
-
-// The main window's layout in twips: the tiles' homes in a row, the slots in two rows below.
-std::array<TileHome, kTileCount> Homes() {
-    std::array<TileHome, kTileCount> homes{};
-    for (int d = 0; d < kTileCount; ++d) {
-        homes[d] = {120 + 360 * d, 240};
-    }
-    return homes;
-}
-
-std::array<SlotRect, kSlotCount> Slots() {
-    constexpr std::array<std::array<float, 2>, kSlotCount> corners{{{120, 720},
-                                                                    {1560, 720},
-                                                                    {120, 1080},
-                                                                    {3000, 720},
-                                                                    {1560, 1080},
-                                                                    {600, 720},
-                                                                    {2040, 720},
-                                                                    {600, 1080},
-                                                                    {3480, 720},
-                                                                    {2040, 1080}}};
-    std::array<SlotRect, kSlotCount> slots{};
-    for (int s = 0; s < kSlotCount; ++s) {
-        slots[s] = {corners[s][0], corners[s][1], kSlotWidth, kSlotHeight};
-    }
-    return slots;
-}
 
 std::uint64_t ChooseSeed() {
     if (const char* given = std::getenv("CORVIL_RANDOM_SEED"); given != nullptr && *given) {
@@ -61,46 +35,6 @@ std::uint64_t ChooseSeed() {
     }
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
-bool AtHome(const Board& board, int d) {
-    return board.tileLeft[d] == static_cast<float>(board.homeX[d]) &&
-           board.tileTop[d] == static_cast<float>(board.homeY[d]);
-}
-
-bool AtCorner(const Board& board, int d, int s) {
-    return board.tileLeft[d] == board.slotLeft[s] && board.tileTop[d] == board.slotTop[s];
-}
-
-// Every tile at its home or at exactly one slot corner; every slot's record "" or the index of
-// the tile at its corner, and not empty exactly when a tile stands there.
-std::optional<std::string> Inconsistency(const Board& board) {
-    std::ostringstream problem;
-    for (int d = 0; d < kTileCount; ++d) {
-        int corners = 0;
-        for (int s = 0; s < kSlotCount; ++s) {
-            corners += AtCorner(board, d, s) ? 1 : 0;
-        }
-        if (AtHome(board, d) ? corners != 0 : corners != 1) {
-            problem << "tile " << d << " at (" << board.tileLeft[d] << ", " << board.tileTop[d]
-                    << ") is neither at home nor at one slot corner";
-            return problem.str();
-        }
-    }
-    for (int s = 0; s < kSlotCount; ++s) {
-        std::string standing;
-        for (int d = 0; d < kTileCount; ++d) {
-            if (AtCorner(board, d, s)) {
-                standing = std::to_string(d);
-            }
-        }
-        if (board.slotText[s] != standing) {
-            problem << "slot " << s << " records \"" << board.slotText[s] << "\" but \"" << standing
-                    << "\" stands there";
-            return problem.str();
-        }
-    }
-    return std::nullopt;
 }
 
 // The slot holding a point, worked out here from the rectangles: left and top edges inclusive.
@@ -158,7 +92,7 @@ class RandomPlay {
                 ++tally_.attacksWon;
             }
         };
-        SetUpBoard(game_.board, Homes(), Slots());
+        SetUpBoard(game_.board, LayoutHomes(), LayoutSlots());
         NewQuestion(game_.board, puzzles_);
     }
 
@@ -183,7 +117,10 @@ class RandomPlay {
             SkipQuestion(game_);
         }
         if (!problem) {
-            problem = Inconsistency(game_.board);
+            if (const ::testing::AssertionResult consistent = BoardIsConsistent(game_.board);
+                !consistent) {
+                problem = consistent.message();
+            }
         }
         const TimeAttack& attack = game_.attack;
         if (!problem && attack.timer1Enabled && !attack.st.empty()) {
@@ -255,7 +192,7 @@ class RandomPlay {
                 problem = "the drag moved another tile";
             }
             for (int s = 0; s < kSlotCount && !problem; ++s) {
-                if (AtCorner(game_.board, tile, s) && !game_.board.slotText[s].empty()) {
+                if (AtSlotCorner(game_.board, tile, s) && !game_.board.slotText[s].empty()) {
                     problem = "the held tile's slot still holds its record";
                 }
             }
@@ -291,7 +228,8 @@ class RandomPlay {
         }
         const Board& board = game_.board;
         if (const std::optional<int> slot = SlotHolding(board, end.left + x, end.top + y)) {
-            if (!AtCorner(board, tile, *slot) || board.slotText[*slot] != std::to_string(tile)) {
+            if (!AtSlotCorner(board, tile, *slot) ||
+                board.slotText[*slot] != std::to_string(tile)) {
                 return "the tile did not land in slot " + std::to_string(*slot);
             }
             ++tally_.droppedInSlot;
