@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/game.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
@@ -37,12 +38,16 @@ void CheckAnswer(Game& game) {
         return;
     }
     TimeAttack& attack = game.attack;
+    const bool attackRunning = attack.timer1Enabled;
+    // Outside an attack the buttons are off while the solved board and the old score still stand.
+    if (!attackRunning) {
+        game.hooks.setCheckButtonsEnabled(false);
+    }
     attack.mCount += 1;
-    if (attack.timer1Enabled) {
+    if (attackRunning) {
         CountAttackAnswer(game);
     } else {
-        game.hooks.setCheckButtonsEnabled(false);
-        attack.label6Text = ScoreText(attack.mCount);
+        attack.scoreCountsAttack = false;
     }
     NewQuestion(game.board, game.random);
     game.hooks.setCheckButtonsEnabled(true);
@@ -50,7 +55,7 @@ void CheckAnswer(Game& game) {
 
 void SkipQuestion(Game& game) {
     if (game.attack.st == text::kTimeOver) {
-        game.attack.label5Visible = false;
+        game.attack.clockShown = false;
         game.attack.st.clear();
     }
     NewQuestion(game.board, game.random);

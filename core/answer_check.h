@@ -2,9 +2,10 @@
 #pragma once
 
 #include "core/board.h"
-#include "core/game.h"
 
 namespace corvil {
+
+struct Game;
 
 // Whether the slots hold every digit from 0 to 9 (an empty slot reads as 0) and all five
 // equations hold. Only reads the board.

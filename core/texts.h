@@ -9,7 +9,6 @@ inline constexpr std::string_view kInstruction = "0～9の全ての数字を使�
 inline constexpr std::string_view kPlus = "＋";
 inline constexpr std::string_view kMinus = "－";
 inline constexpr std::string_view kCorrectSuffix = "問正解";
-inline constexpr std::string_view kAttackCorrectSuffix = "/3問正解";
 inline constexpr std::string_view kTimeUp = "時間切れです";
 inline constexpr std::string_view kNewRecordPrefix = "新記録！：";
 inline constexpr std::string_view kThisTimePrefix = "今回の記録：";

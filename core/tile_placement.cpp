@@ -1,20 +1,24 @@
 // Moving a tile: the press frees its slot, the player drags it, and the grabbed point decides
-// where it lands.
+// where it lands. A tile can also be put into a slot, or a slot emptied, without a drag.
 #include "core/tile_placement.h"
 
 #include <string>
 
-#include "core/numeric_text.h"
+#include "core/game.h"
 #include "core/texts.h"
 
 namespace corvil {
+
+bool TilesLocked(const TimeAttack& attack) {
+    return attack.st == text::kTimeOver;
+}
 
 void PressTile(Game& game, int tile, int button, float x, float y, const DragTileHook& dragTile) {
     if (button != kLeftButton) {
         return;
     }
     // Tested once, before the drag: a time-out during the drag does not stop the drop.
-    if (game.attack.st == text::kTimeOver) {
+    if (TilesLocked(game.attack)) {
         return;
     }
     PickUpTile(game.board, tile);
@@ -22,6 +26,24 @@ void PressTile(Game& game, int tile, int button, float x, float y, const DragTil
     const float px = corner.left + x;
     const float py = corner.top + y;
     DropTile(game.board, tile, px, py);
+}
+
+void PlaceTile(Game& game, int tile, int slot) {
+    if (TilesLocked(game.attack)) {
+        return;
+    }
+    PickUpTile(game.board, tile);
+    PutTileInSlot(game.board, tile, slot);
+}
+
+void ClearSlot(Game& game, int slot) {
+    if (TilesLocked(game.attack)) {
+        return;
+    }
+    if (const std::optional<int> tile = TileInRecord(game.board.slotText[slot])) {
+        PickUpTile(game.board, *tile);
+        SendTileHome(game.board, *tile);
+    }
 }
 
 void PickUpTile(Board& board, int tile) {
@@ -44,23 +66,32 @@ std::optional<int> SlotAt(const Board& board, float px, float py) {
 }
 
 void DropTile(Board& board, int tile, float px, float py) {
-    const std::optional<int> slot = SlotAt(board, px, py);
-    if (!slot) {
+    if (const std::optional<int> slot = SlotAt(board, px, py)) {
+        PutTileInSlot(board, tile, *slot);
+    } else {
         SendTileHome(board, tile);
-        return;
     }
-    const int s = *slot;
-    board.tileLeft[tile] = board.slotLeft[s];
-    board.tileTop[tile] = board.slotTop[s];
-    if (!board.slotText[s].empty()) {
-        SendTileHome(board, RoundToInt32(LeadingNumber(board.slotText[s])));
+}
+
+void PutTileInSlot(Board& board, int tile, int slot) {
+    board.tileLeft[tile] = board.slotLeft[slot];
+    board.tileTop[tile] = board.slotTop[slot];
+    if (const std::optional<int> displaced = TileInRecord(board.slotText[slot])) {
+        SendTileHome(board, *displaced);
     }
-    board.slotText[s] = std::to_string(tile);
+    board.slotText[slot] = std::to_string(tile);
 }
 
 void SendTileHome(Board& board, int tile) {
     board.tileLeft[tile] = static_cast<float>(board.homeX[tile]);
     board.tileTop[tile] = static_cast<float>(board.homeY[tile]);
+}
+
+std::optional<int> TileInRecord(std::string_view record) {
+    if (record.size() != 1 || record[0] < '0' || record[0] > '9') {
+        return std::nullopt;
+    }
+    return record[0] - '0';
 }
 
 }  // namespace corvil

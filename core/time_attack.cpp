@@ -1,6 +1,7 @@
 // The time attack: three puzzles against a clock of tenths of a second, and the best time.
 #include "core/time_attack.h"
 
+#include "core/game.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
 
@@ -8,12 +9,7 @@ namespace corvil {
 
 namespace {
 
-constexpr float kCountdownStart = -30;
 constexpr std::int32_t kNoBestTimeAtOrBelow = 10;
-
-std::string AttackScoreText(std::int32_t count) {
-    return NumberText(count) + std::string(text::kAttackCorrectSuffix);
-}
 
 }  // namespace
 
@@ -28,26 +24,19 @@ std::string FormatTenths(std::string_view tenths) {
 }
 
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
-    if (storedTenths <= kNoBestTimeAtOrBelow) {
-        attack.maxTime = kNoBestTime;
-        attack.tCaption = text::kNoBestTimeCaption;
-    } else {
-        attack.maxTime = storedTenths;
-        attack.tCaption = FormatTenths(NumberText(storedTenths));
-    }
+    attack.bestTimeKnown = storedTenths > kNoBestTimeAtOrBelow;
+    attack.maxTime = attack.bestTimeKnown ? storedTenths : kNoBestTime;
 }
 
 void Start(Game& game) {
     TimeAttack& attack = game.attack;
-    attack.mTimeAEnabled = false;
+    attack.startEnabled = false;
     attack.ta = kCountdownStart;
     attack.timer1Enabled = true;
-    attack.label5Colour = kCountdownColour;
-    attack.label5Text = "3";
     attack.st.clear();
-    attack.label5Visible = true;
+    attack.clockShown = true;
     attack.mCount = 0;
-    attack.label6Text = AttackScoreText(attack.mCount);
+    attack.scoreCountsAttack = true;
 }
 
 void Tick(Game& game) {
@@ -55,18 +44,7 @@ void Tick(Game& game) {
     attack.ta += 1;
     if (attack.ta == 0) {
         NewQuestion(game.board, game.random);
-        attack.label5Colour = kClockColour;
     }
-    if (attack.ta < 0) {
-        const std::int32_t remaining = RoundToInt32(-attack.ta);
-        attack.label5Text = NumberText(1 + remaining / 10).substr(0, 1);
-        return;
-    }
-    std::string clock = NumberText(attack.ta);
-    if (attack.ta < 10) {
-        clock.insert(0, "0");
-    }
-    attack.label5Text = FormatTenths(clock);
     if (attack.ta >= static_cast<float>(kTimeLimit)) {
         attack.st = text::kTimeOver;
         game.hooks.showMessage(std::string(text::kTimeUp));
@@ -76,7 +54,6 @@ void Tick(Game& game) {
 
 void CountAttackAnswer(Game& game) {
     TimeAttack& attack = game.attack;
-    attack.label6Text = AttackScoreText(attack.mCount);
     if (attack.mCount != kAttackAnswers) {
         return;
     }
@@ -84,9 +61,10 @@ void CountAttackAnswer(Game& game) {
     attack.st = text::kTimeOver;
     if (static_cast<double>(attack.ta) < static_cast<double>(attack.maxTime)) {
         attack.maxTime = RoundToInt32(attack.ta);
-        game.hooks.storeBestTime(NumberText(attack.maxTime));
-        attack.tCaption = FormatTenths(NumberText(attack.maxTime));
-        game.hooks.showMessage(std::string(text::kNewRecordPrefix) + attack.tCaption +
+        attack.bestTimeKnown = true;
+        const std::string tenths = NumberText(attack.maxTime);
+        game.hooks.storeBestTime(tenths);
+        game.hooks.showMessage(std::string(text::kNewRecordPrefix) + FormatTenths(tenths) +
                                std::string(text::kSecondsSuffix));
     } else {
         game.hooks.showMessage(std::string(text::kThisTimePrefix) +
@@ -94,9 +72,9 @@ void CountAttackAnswer(Game& game) {
                                std::string(text::kSecondsSuffix));
     }
     attack.mCount = 0;
-    attack.label6Text = ScoreText(attack.mCount);
-    attack.label5Visible = false;
-    attack.mTimeAEnabled = true;
+    attack.scoreCountsAttack = false;
+    attack.clockShown = false;
+    attack.startEnabled = true;
 }
 
 }  // namespace corvil

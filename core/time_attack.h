@@ -5,9 +5,27 @@
 #include <string>
 #include <string_view>
 
-#include "core/game.h"
-
 namespace corvil {
+
+struct Game;
+
+inline constexpr std::int32_t kNoBestTime = 10000;  // in tenths: no best time is stored
+inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stops at 1000.0 s
+inline constexpr float kCountdownStart = -30;       // in tenths: three seconds before the clock
+inline constexpr int kAttackAnswers = 3;
+
+// The time attack's state. What the window shows of it is worked out from these fields.
+struct TimeAttack {
+    float ta = 0;  // the clock in tenths of a second: -30 at the start, 0 when it starts running
+    std::int32_t mCount = 0;  // correct answers
+    std::string st;           // "" or "timeover"; the tiles are locked while it is "timeover"
+    std::int32_t maxTime = kNoBestTime;  // the best time in tenths
+    bool bestTimeKnown = false;          // shown as "--" until one is loaded or set
+    bool timer1Enabled = false;          // the one sign that an attack is running
+    bool clockShown = true;              // the clock label; hidden once an attack is won
+    bool scoreCountsAttack = false;      // the score counts out of three, as during an attack
+    bool startEnabled = true;            // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
+};
 
 // Puts a point before the last character of the text of a count of tenths: "123" gives
 // "12.3", "5" gives ".5" and "-15" gives "-1.5".
@@ -22,8 +40,8 @@ void Start(Game& game);
 // One tick of the 100 ms timer: the countdown, the new puzzle at zero, the clock, the time limit.
 void Tick(Game& game);
 
-// A correct board during an attack: shows the count out of three and ends the attack at the
-// third, with the time compared against the best one.
+// A correct board during an attack: ends the attack at the third, with the time compared against
+// the best one.
 void CountAttackAnswer(Game& game);
 
 }  // namespace corvil

@@ -41,7 +41,6 @@ constexpr int kTimer1IntervalMs = 100;
 // The X protocol's window coordinates are 16-bit; a stored position beyond them would wrap.
 constexpr int kFarthestWindowPixel = std::numeric_limits<std::int16_t>::max();
 
-// The toolkit's button codes: 1 left, 2 right, 4 middle, 0 for any other.
 int ButtonCode(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton:
@@ -49,7 +48,7 @@ int ButtonCode(Qt::MouseButton button) {
         case Qt::RightButton:
             return kRightButton;
         case Qt::MiddleButton:
-            return 4;
+            return kMiddleButton;
         default:
             return 0;
     }
@@ -72,11 +71,9 @@ Form1::Form1(Form1Options options)
     : options_(std::move(options)),
       scale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())),
       // The first step of start-up: the one seeding of the run, before anything else is made.
-      random_(options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>()),
-      game_(*random_) {
+      random_(options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>()) {
     setObjectName(QStringLiteral("Form1"));
     BuildControls();
-    ConnectHooks();
     StartUp();
 }
 
@@ -102,8 +99,7 @@ void Form1::BuildControls() {
         Label4[i] = MakeLabel(this, IndexedName("Label4", i), {});
     }
 
-    Label6 =
-        MakeLabel(this, QStringLiteral("Label6"), QString::fromStdString(game_.attack.label6Text));
+    Label6 = MakeLabel(this, QStringLiteral("Label6"), {});
     Label6->setGeometry(scale_.ToPixels(layout::kLabel6));
     Label6->setFont(Font(fonts::kClock));
     Label5 = MakeLabel(this, QStringLiteral("Label5"), {});
@@ -113,9 +109,7 @@ void Form1::BuildControls() {
     for (int s = 0; s < kSlotCount; ++s) {
         Text1[s] = new SlotRecordBox(this);
         Text1[s]->setObjectName(IndexedName("Text1", s));
-        const TwipPoint corner = layout::kSlotCorners[s];
-        Text1[s]->setGeometry(
-            scale_.ToPixels({corner.x, corner.y, layout::kSlotWidth, layout::kSlotHeight}));
+        Text1[s]->setGeometry(scale_.ToPixels(layout::SlotRecordRect(s)));
 
         Picture1[s] = new PictureBox(QtColour(layout::kSlotFrameColour), this);
         Picture1[s]->setObjectName(IndexedName("Picture1", s));
@@ -152,12 +146,13 @@ void Form1::BuildControls() {
     }
 }
 
-void Form1::ConnectHooks() {
-    game_.hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
-    game_.hooks.storeBestTime = [this](const std::string& tenths) {
+GameHooks Form1::Hooks() {
+    GameHooks hooks;
+    hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
+    hooks.storeBestTime = [this](const std::string& tenths) {
         SetIniString(kSection, kBestTimeKey, tenths, options_.executable);
     };
-    game_.hooks.setCheckButtonsEnabled = [this](bool enabled) {
+    hooks.setCheckButtonsEnabled = [this](bool enabled) {
         // Disabling the focused button leaves the window without focus: give it back, so that
         // the keyboard goes on checking.
         const bool hadFocus = Command1->hasFocus() || !focusWidget();
@@ -167,18 +162,16 @@ void Form1::ConnectHooks() {
             Command1->setFocus();
         }
     };
+    return hooks;
 }
 
 void Form1::StartUp() {
-    game_.board.instructionText = text::kInstruction;
-    Label1->setText(QtText(text::kInstruction));
     const std::int32_t storedBestTime = PlaceWindowAndReadBestTime();
     frmMenu_ = std::make_unique<frmMenu>(options_.endProcess);
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
-    LoadBestTime(game_.attack, storedBestTime);
     NudgeEquationLabels();
     SetUpTilesAndSlots();
-    NewQuestion(game_.board, *random_);
+    session_ = std::make_unique<GameSession>(std::move(random_), storedBestTime, Hooks());
     ShowState();
 }
 
@@ -220,39 +213,31 @@ void Form1::NudgeEquationLabels() {
 void Form1::SetUpTilesAndSlots() {
     const QPoint digitAt(scale_.ToPixelsX(PixelToTwipX(layout::kDigitPixelsFromLeft)),
                          scale_.ToPixelsY(PixelToTwipY(layout::kDigitPixelsFromTop)));
-    std::array<TileHome, kTileCount> homes{};
-    std::array<SlotRect, kSlotCount> slotRects{};
     for (int d = 0; d < kTileCount; ++d) {
         Picture2[d]->DrawText(QString::number(d), digitAt);
-        const TwipRect tile = layout::TileRect(d);
-        homes[d] = {tile.left, tile.top};
         Text1[d]->hide();
-        const TwipPoint corner = layout::kSlotCorners[d];
-        Picture1[d]->move(scale_.ToPixels(corner.x, corner.y));
-        slotRects[d] = {static_cast<float>(corner.x), static_cast<float>(corner.y),
-                        static_cast<float>(layout::kSlotWidth),
-                        static_cast<float>(layout::kSlotHeight)};
+        const TwipRect slot = layout::SlotRecordRect(d);
+        Picture1[d]->move(scale_.ToPixels(slot.left, slot.top));
     }
-    SetUpBoard(game_.board, homes, slotRects);
 }
 
 void Form1::Command1Click() {
-    CheckAnswer(game_);
+    session_->Check();
     ShowState();
 }
 
 void Form1::Command2Click() {
-    SkipQuestion(game_);
+    session_->Next();
     ShowState();
 }
 
 void Form1::Timer1Timer() {
-    Tick(game_);
+    session_->Tick();
     ShowState();
 }
 
 void Form1::mTimeAClick() {
-    Start(game_);
+    session_->StartAttack();
     ShowState();
 }
 
@@ -291,18 +276,16 @@ void Form1::TilePress(int tile, int button, QPoint pressedAt) {
         OpenPopup();
     }
     const QPoint inDrawingArea = pressedAt - PictureBox::DrawingAreaOrigin();
-    PressTile(game_, tile, button, scale_.ToTwipsX(inDrawingArea.x()),
-              scale_.ToTwipsY(inDrawingArea.y()),
-              [this, pressedAt](int t) { return DragTile(t, pressedAt); });
+    session_->PressTile(tile, button, scale_.ToTwipsX(inDrawingArea.x()),
+                        scale_.ToTwipsY(inDrawingArea.y()),
+                        [this, pressedAt](int t) { return DragTile(t, pressedAt); });
     ShowState();
 }
 
 TileCorner Form1::DragTile(int tile, QPoint grabbedAt) {
     PictureBox* control = Picture2[tile];
     control->raise();
-    draggedTile_ = tile;
     DragControl(control, grabbedAt);
-    draggedTile_.reset();
     return {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())};
 }
 
@@ -311,10 +294,9 @@ void Form1::OpenPopup() {
 }
 
 void Form1::ShowMessage(const std::string& message) {
+    // The board behind the message shows the moment it came; a tile held in a drag lets go of
+    // the pointer, so that the box can be clicked.
     ShowState();
-    // No tick is handled while a message is open, and a tile held in a drag lets go of the
-    // pointer so that the box can be clicked.
-    Timer1->stop();
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
@@ -324,7 +306,8 @@ void Form1::ShowMessage(const std::string& message) {
 }
 
 void Form1::ShowState() {
-    const Board& board = game_.board;
+    const GameView view = session_->View();
+    const Board& board = view.board;
     Label1->setText(QString::fromStdString(board.instructionText));
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i]->setText(QString::fromStdString(board.opText[i]));
@@ -334,12 +317,12 @@ void Form1::ShowState() {
         Text1[s]->setText(QString::fromStdString(board.slotText[s]));
     }
     for (int d = 0; d < kTileCount; ++d) {
-        if (d != draggedTile_) {
+        if (d != view.heldTile) {
             Picture2[d]->move(scale_.ToPixels(board.tileLeft[d], board.tileTop[d]));
         }
     }
 
-    const TimeAttack& attack = game_.attack;
+    const AttackView& attack = view.attack;
     Label5->setText(QString::fromStdString(attack.label5Text));
     QPalette clockPalette = Label5->palette();
     clockPalette.setColor(QPalette::WindowText, QtColour(attack.label5Colour));
@@ -347,10 +330,10 @@ void Form1::ShowState() {
     Label5->setVisible(attack.label5Visible);
     Label6->setText(QString::fromStdString(attack.label6Text));
     frmMenu_->ShowState(attack);
-    if (attack.timer1Enabled && !Timer1->isActive()) {
-        Timer1->start();
-    } else if (!attack.timer1Enabled) {
+    if (!view.timer1Running) {
         Timer1->stop();
+    } else if (!Timer1->isActive()) {
+        Timer1->start();
     }
 }
 

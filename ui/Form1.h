@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <QPoint>
 #include <QWidget>
 
 #include "core/game.h"
+#include "core/game_session.h"
 #include "core/random_source.h"
 #include "core/tile_placement.h"
 #include "settings/settings_file.h"
@@ -44,7 +44,7 @@ class Form1 : public QWidget {
     explicit Form1(Form1Options options = {});
     ~Form1() override;
 
-    const Game& game() const { return game_; }
+    const Game& game() const { return session_->game(); }
     frmMenu& menuForm() const { return *frmMenu_; }
 
     // The handlers of the controls' events.
@@ -60,7 +60,7 @@ class Form1 : public QWidget {
 
   private:
     void BuildControls();
-    void ConnectHooks();
+    GameHooks Hooks();
     void StartUp();
     // Places the window as the settings say, or centred, and gives the stored best time.
     std::int32_t PlaceWindowAndReadBestTime();
@@ -77,8 +77,9 @@ class Form1 : public QWidget {
 
     Form1Options options_;
     const TwipScale scale_;
+    // Made first, seeded once, and handed to the session at start-up.
     std::unique_ptr<RandomSource> random_;
-    Game game_;
+    std::unique_ptr<GameSession> session_;
     std::unique_ptr<frmMenu> frmMenu_;
 
     QLabel* Label1 = nullptr;
@@ -93,9 +94,6 @@ class Form1 : public QWidget {
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
-
-    // The tile being dragged, which follows the pointer rather than the board.
-    std::optional<int> draggedTile_;
 };
 
 }  // namespace corvil

@@ -40,6 +40,13 @@ void frmMenu::BuildMenu() {
                 break;
         }
     }
+    mTimeA_ = Item(menu::kStartTimeAttack);
+    t_ = Item(menu::kBestTime);
+    handlers_ = {
+        {mTimeA_, [this] { emit startTimeAttackChosen(); }},
+        {Item(menu::kAbout), [this] { mverClick(); }},
+        {Item(menu::kEnd), [this] { mendClick(); }},
+    };
 }
 
 QAction* frmMenu::Item(std::string_view name) const {
@@ -47,23 +54,17 @@ QAction* frmMenu::Item(std::string_view name) const {
 }
 
 void frmMenu::Popup(QPoint at) {
-    const QAction* chosen = mpop_->exec(at);
-    if (!chosen) {
-        return;
-    }
-    const QString name = chosen->objectName();
-    if (name == QtText(menu::kStartTimeAttack)) {
-        emit startTimeAttackChosen();
-    } else if (name == QtText(menu::kAbout)) {
-        mverClick();
-    } else if (name == QtText(menu::kEnd)) {
-        mendClick();
+    // The chosen item's handler runs once the menu has closed and let go of the keyboard, so that
+    // the About box takes the focus.
+    const auto handler = handlers_.find(mpop_->exec(at));
+    if (handler != handlers_.end()) {
+        handler->second();
     }
 }
 
-void frmMenu::ShowState(const TimeAttack& attack) {
-    Item(menu::kStartTimeAttack)->setEnabled(attack.mTimeAEnabled);
-    Item(menu::kBestTime)->setText(QString::fromStdString(attack.tCaption));
+void frmMenu::ShowState(const AttackView& attack) {
+    mTimeA_->setEnabled(attack.mTimeAEnabled);
+    t_->setText(QString::fromStdString(attack.tCaption));
 }
 
 void frmMenu::mverClick() {

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
 
 #include <QPoint>
 #include <QWidget>
 
-#include "core/game.h"
+#include "core/game_view.h"
 
 class QAction;
 class QMenu;
@@ -23,7 +24,7 @@ class frmMenu : public QWidget {
     // Opens the menu at `at` (global pixels) and, once it has closed, runs the chosen item.
     void Popup(QPoint at);
     // Shows the time attack's state: whether an attack can start, and the best time.
-    void ShowState(const TimeAttack& attack);
+    void ShowState(const AttackView& attack);
 
     QMenu* mpop() const { return mpop_; }
     QAction* Item(std::string_view name) const;
@@ -41,6 +42,10 @@ class frmMenu : public QWidget {
 
     std::function<void()> endProcess_;
     QMenu* mpop_ = nullptr;
+    QAction* mTimeA_ = nullptr;
+    QAction* t_ = nullptr;
+    // The handler of each command item, by its action.
+    std::map<const QAction*, std::function<void()>> handlers_;
 };
 
 }  // namespace corvil

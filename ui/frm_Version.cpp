@@ -11,6 +11,7 @@
 #include "ui/captions.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
+#include "ui/twips.h"
 #include "ui/window_services.h"
 
 namespace corvil {

@@ -4,8 +4,9 @@
 #include <array>
 
 #include "core/board.h"
-#include "core/game.h"
-#include "ui/twips.h"
+#include "core/board_layout.h"
+#include "core/colour.h"
+#include "core/twip_geometry.h"
 
 namespace corvil::layout {
 
@@ -15,31 +16,19 @@ inline constexpr int kClientHeight = 1860;
 
 inline constexpr TwipRect kLabel1{120, 0, 4335, 255};  // the instruction line
 
-// Tile d (Picture2(d)) and the frame of slot s (Picture1(s)), which waits below the client area
-// until start-up moves it onto its slot.
-inline constexpr int kTileSize = 255;
+// Tile d (Picture2(d)) at its home, and the frame of slot s (Picture1(s)), which waits below the
+// client area until start-up moves it onto its slot. The homes and slots are the board's table.
 inline constexpr TwipRect TileRect(int d) {
-    return {120 + 360 * d, 240, kTileSize, kTileSize};
+    return {TileHomeCorner(d).x, TileHomeCorner(d).y, kTileSize, kTileSize};
 }
 inline constexpr TwipRect SlotFrameRect(int s) {
     return {120 + 360 * s, 2160, kTileSize, kTileSize};
 }
 
 // The hidden slot record boxes Text1(s): their rectangles are the slots.
-inline constexpr int kSlotWidth = 255;
-inline constexpr int kSlotHeight = 270;
-inline constexpr std::array<TwipPoint, kSlotCount> kSlotCorners{{
-    {120, 720},
-    {1560, 720},
-    {120, 1080},
-    {3000, 720},
-    {1560, 1080},
-    {600, 720},
-    {2040, 720},
-    {600, 1080},
-    {3480, 720},
-    {2040, 1080},
-}};
+inline constexpr TwipRect SlotRecordRect(int s) {
+    return {kSlotCorners[s].x, kSlotCorners[s].y, kSlotWidth, kSlotHeight};
+}
 
 // Equation i: its operator Label2(i), equals sign Label3(i) and result Label4(i).
 struct EquationRow {

@@ -8,7 +8,7 @@
 #include <QIcon>
 #include <QString>
 
-#include "core/game.h"
+#include "core/colour.h"
 #include "ui/fonts.h"
 
 namespace corvil {

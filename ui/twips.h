@@ -3,21 +3,11 @@
 
 #include <QRect>
 
+#include "core/twip_geometry.h"
+
 class QScreen;
 
 namespace corvil {
-
-struct TwipRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-struct TwipPoint {
-    int x = 0;
-    int y = 0;
-};
 
 // Where an inner length starts when centred in an outer one, in twips: the difference rounded
 // (halves to even), then halved toward zero, so 995 gives 497 and -995 gives -497.

@@ -12,6 +12,7 @@
 
 #include "core/board.h"
 #include "core/game.h"
+#include "core/game_view.h"
 #include "core/random_source.h"
 #include "core/texts.h"
 #include "tests/core/test_support.h"
@@ -135,7 +136,8 @@ class CheckAnswerTest : public ::testing::Test {
         game.board = LayoutBoard();
         NewQuestion(game.board, random);
         game.hooks.setCheckButtonsEnabled = [this](bool enabled) {
-            buttonCalls.push_back({enabled, game.attack.label6Text, game.board.slotText});
+            buttonCalls.push_back(
+                {enabled, ViewOfAttack(game.attack).label6Text, game.board.slotText});
         };
         game.hooks.showMessage = [this](const std::string& message) {
             messages.push_back(message);
@@ -156,7 +158,7 @@ TEST_F(CheckAnswerTest, AnAcceptedBoardIsCountedScoredAndReplacedBetweenTheButto
     CheckAnswer(game);
 
     EXPECT_EQ(game.attack.mCount, 1);
-    EXPECT_EQ(game.attack.label6Text, "1問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1問正解");
     EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
     for (int d = 0; d < kTileCount; ++d) {
         EXPECT_TRUE(testing_support::AtHome(game.board, d)) << "tile " << d;
@@ -188,7 +190,6 @@ TEST_F(CheckAnswerTest, ARejectedBoardKeepsAllItsStateHoweverOftenItIsChecked) {
         {"every equation false", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
     };
     game.attack.mCount = 4;
-    game.attack.label6Text = "4問正解";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filling);
         PlaceTiles(game.board, c.tiles);
@@ -201,7 +202,7 @@ TEST_F(CheckAnswerTest, ARejectedBoardKeepsAllItsStateHoweverOftenItIsChecked) {
 
         EXPECT_TRUE(SameBoard(game.board, before));
         EXPECT_EQ(game.attack.mCount, 4);
-        EXPECT_EQ(game.attack.label6Text, "4問正解");
+        EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "4問正解");
         EXPECT_EQ(random.draws(), drawsBefore);
         EXPECT_TRUE(buttonCalls.empty());
         EXPECT_TRUE(messages.empty());
@@ -217,7 +218,7 @@ TEST_F(CheckAnswerTest, CheckingRightAfterAnAcceptedBoardRejectsTheNewEmptyPuzzl
     CheckAnswer(game);
 
     EXPECT_EQ(game.attack.mCount, 1);
-    EXPECT_EQ(game.attack.label6Text, "1問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1問正解");
     EXPECT_TRUE(SameBoard(game.board, dealt));
     EXPECT_TRUE(buttonCalls.empty());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/board_layout.h"
 #include "core/random_source.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
@@ -46,34 +47,13 @@ inline std::vector<double> MixedOperatorDraws() {
     return draws;
 }
 
-inline constexpr float kSlotWidth = 255;
-inline constexpr float kSlotHeight = 270;
-
 // The main window's layout, in twips.
 inline std::array<TileHome, kTileCount> LayoutHomes() {
-    std::array<TileHome, kTileCount> homes{};
-    for (int d = 0; d < kTileCount; ++d) {
-        homes[d] = {120 + 360 * d, 240};
-    }
-    return homes;
+    return layout::BoardHomes();
 }
 
 inline std::array<SlotRect, kSlotCount> LayoutSlots() {
-    constexpr std::array<std::pair<float, float>, kSlotCount> corners{{{120, 720},
-                                                                       {1560, 720},
-                                                                       {120, 1080},
-                                                                       {3000, 720},
-                                                                       {1560, 1080},
-                                                                       {600, 720},
-                                                                       {2040, 720},
-                                                                       {600, 1080},
-                                                                       {3480, 720},
-                                                                       {2040, 1080}}};
-    std::array<SlotRect, kSlotCount> slots{};
-    for (int s = 0; s < kSlotCount; ++s) {
-        slots[s] = {corners[s].first, corners[s].second, kSlotWidth, kSlotHeight};
-    }
-    return slots;
+    return layout::BoardSlots();
 }
 
 inline Board LayoutBoard() {

@@ -14,6 +14,7 @@
 #include "core/answer_check.h"
 #include "core/board.h"
 #include "core/game.h"
+#include "core/game_view.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
 #include "tests/core/test_support.h"
@@ -45,8 +46,8 @@ class AttackTest : public ::testing::Test {
         game.hooks.showMessage = [this](const std::string& message) {
             calls.push_back("message " + message);
             const TimeAttack& attack = game.attack;
-            messages.push_back({message, attack.timer1Enabled, attack.label5Text, attack.label6Text,
-                                attack.st, game.board.slotText});
+            messages.push_back({message, attack.timer1Enabled, ViewOfAttack(attack).label5Text,
+                                ViewOfAttack(attack).label6Text, attack.st, game.board.slotText});
         };
         game.hooks.storeBestTime = [this](const std::string& tenths) {
             calls.push_back("store " + tenths);
@@ -96,30 +97,27 @@ TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
     attack.ta = 123;
     attack.mCount = 5;
     attack.st = std::string(text::kTimeOver);
-    attack.label5Text = "12.3";
-    attack.label5Colour = kClockColour;
-    attack.label5Visible = false;
-    attack.label6Text = "5問正解";
+    attack.clockShown = false;
     attack.maxTime = 456;
-    attack.tCaption = "45.6";
+    attack.bestTimeKnown = true;
     PlaceTiles(game.board, kHalfFilled);
     const Board before = game.board;
     const std::size_t drawsBefore = random.draws();
 
     Start(game);
 
-    EXPECT_FALSE(attack.mTimeAEnabled);
+    EXPECT_FALSE(ViewOfAttack(attack).mTimeAEnabled);
     EXPECT_EQ(attack.ta, -30.0f);
     EXPECT_TRUE(attack.timer1Enabled);
-    EXPECT_EQ(attack.label5Colour, kCountdownColour);
-    EXPECT_EQ(attack.label5Colour, (Rgb{0, 0, 255}));
-    EXPECT_EQ(attack.label5Text, "3");
+    EXPECT_EQ(ViewOfAttack(attack).label5Colour, kCountdownColour);
+    EXPECT_EQ(ViewOfAttack(attack).label5Colour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(ViewOfAttack(attack).label5Text, "3");
     EXPECT_EQ(attack.st, "");
-    EXPECT_TRUE(attack.label5Visible);
+    EXPECT_TRUE(ViewOfAttack(attack).label5Visible);
     EXPECT_EQ(attack.mCount, 0);
-    EXPECT_EQ(attack.label6Text, "0/3問正解");
+    EXPECT_EQ(ViewOfAttack(attack).label6Text, "0/3問正解");
     EXPECT_EQ(attack.maxTime, 456);
-    EXPECT_EQ(attack.tCaption, "45.6");
+    EXPECT_EQ(ViewOfAttack(attack).tCaption, "45.6");
     EXPECT_TRUE(SameBoard(game.board, before));
     EXPECT_EQ(random.draws(), drawsBefore);
     EXPECT_TRUE(calls.empty());
@@ -140,8 +138,8 @@ TEST_F(AttackTest, TheCountdownShowsThreeTwoOneInBlue) {
             SCOPED_TRACE("tick " + std::to_string(tick));
             Tick(game);
             EXPECT_EQ(game.attack.ta, static_cast<float>(tick - 30));
-            EXPECT_EQ(game.attack.label5Text, c.digit);
-            EXPECT_EQ(game.attack.label5Colour, kCountdownColour);
+            EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.digit);
+            EXPECT_EQ(ViewOfAttack(game.attack).label5Colour, kCountdownColour);
         }
     }
     EXPECT_TRUE(SameBoard(game.board, before));
@@ -166,8 +164,8 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
         Ticks(c.tick - tick);
         tick = c.tick;
         EXPECT_EQ(game.attack.ta, static_cast<float>(c.tick - 30));
-        EXPECT_EQ(game.attack.label5Text, c.clock);
-        EXPECT_EQ(game.attack.label5Colour, kClockColour);
+        EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.clock);
+        EXPECT_EQ(ViewOfAttack(game.attack).label5Colour, kClockColour);
         EXPECT_TRUE(game.attack.timer1Enabled);
     }
     // One new puzzle, at zero, in place of the half-filled board.
@@ -194,11 +192,11 @@ TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
     const TimeAttack& attack = game.attack;
     EXPECT_EQ(attack.ta, 10000.0f);
     EXPECT_FALSE(attack.timer1Enabled);
-    EXPECT_FALSE(attack.mTimeAEnabled);
-    EXPECT_TRUE(attack.label5Visible);
-    EXPECT_EQ(attack.label5Text, "1000.0");
-    EXPECT_EQ(attack.label5Colour, kClockColour);
-    EXPECT_EQ(attack.label6Text, "1/3問正解");
+    EXPECT_FALSE(ViewOfAttack(attack).mTimeAEnabled);
+    EXPECT_TRUE(ViewOfAttack(attack).label5Visible);
+    EXPECT_EQ(ViewOfAttack(attack).label5Text, "1000.0");
+    EXPECT_EQ(ViewOfAttack(attack).label5Colour, kClockColour);
+    EXPECT_EQ(ViewOfAttack(attack).label6Text, "1/3問正解");
     EXPECT_EQ(attack.mCount, 1);
     EXPECT_TRUE(TilesLocked());
 }
@@ -217,11 +215,11 @@ TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
     CheckAnswer(game);
 
     EXPECT_EQ(game.attack.mCount, 3);
-    EXPECT_EQ(game.attack.label6Text, "3問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "3問正解");
     EXPECT_EQ(calls, (std::vector<std::string>{"disable buttons", "enable buttons"}));
     EXPECT_TRUE(SlotsEmpty());
     EXPECT_EQ(game.attack.st, text::kTimeOver);
-    EXPECT_FALSE(game.attack.mTimeAEnabled);
+    EXPECT_FALSE(ViewOfAttack(game.attack).mTimeAEnabled);
     EXPECT_EQ(game.attack.maxTime, kNoBestTime);
 }
 
@@ -233,7 +231,7 @@ TEST_F(AttackTest, ACorrectBoardInTheCountdownCountsAndZeroReplacesEvenAHalfFill
     SolveBoard();
 
     EXPECT_EQ(game.attack.mCount, 1);
-    EXPECT_EQ(game.attack.label6Text, "1/3問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1/3問正解");
     EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
     EXPECT_TRUE(SlotsEmpty());
     EXPECT_EQ(calls, std::vector<std::string>{"enable buttons"});
@@ -268,9 +266,9 @@ TEST_P(AttackWinTest, TheThirdCorrectBoardEndsTheAttackAndComparesItsTime) {
     Start(game);
     Ticks(c.ticks);
     SolveBoard();
-    EXPECT_EQ(game.attack.label6Text, "1/3問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1/3問正解");
     SolveBoard();
-    EXPECT_EQ(game.attack.label6Text, "2/3問正解");
+    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "2/3問正解");
     const std::array<std::string, kSlotCount> solved = [&] {
         PlaceTiles(game.board, kIdentity);
         return game.board.slotText;
@@ -295,11 +293,11 @@ TEST_P(AttackWinTest, TheThirdCorrectBoardEndsTheAttackAndComparesItsTime) {
 
     const TimeAttack& attack = game.attack;
     EXPECT_EQ(attack.maxTime, c.maxTime);
-    EXPECT_EQ(attack.tCaption, c.tCaption);
+    EXPECT_EQ(ViewOfAttack(attack).tCaption, c.tCaption);
     EXPECT_EQ(attack.mCount, 0);
-    EXPECT_EQ(attack.label6Text, "0問正解");
-    EXPECT_FALSE(attack.label5Visible);
-    EXPECT_TRUE(attack.mTimeAEnabled);
+    EXPECT_EQ(ViewOfAttack(attack).label6Text, "0問正解");
+    EXPECT_FALSE(ViewOfAttack(attack).label5Visible);
+    EXPECT_TRUE(ViewOfAttack(attack).mTimeAEnabled);
     EXPECT_FALSE(attack.timer1Enabled);
     EXPECT_EQ(attack.st, text::kTimeOver);
     EXPECT_TRUE(SlotsEmpty());
@@ -336,7 +334,7 @@ TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZer
     for (int k = 0; k < 3; ++k) {
         SolveBoard();
     }
-    ASSERT_EQ(game.attack.tCaption, ".5");
+    ASSERT_EQ(ViewOfAttack(game.attack).tCaption, ".5");
 
     Start(game);
     EXPECT_EQ(game.attack.st, "");
@@ -350,7 +348,7 @@ TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZer
     EXPECT_EQ(messages[1].text, "今回の記録：.7秒");
     EXPECT_EQ(messages[1].label5Text, "0.7");
     EXPECT_EQ(game.attack.maxTime, 5);
-    EXPECT_EQ(game.attack.tCaption, ".5");
+    EXPECT_EQ(ViewOfAttack(game.attack).tCaption, ".5");
 }
 
 TEST(FormatTenths, PutsAPointBeforeTheLastCharacter) {
@@ -388,7 +386,7 @@ TEST(LoadBestTime, TakesTimesAboveOneSecondAndTreatsTheRestAsNone) {
         attack.maxTime = 42;
         LoadBestTime(attack, c.stored);
         EXPECT_EQ(attack.maxTime, c.maxTime);
-        EXPECT_EQ(attack.tCaption, c.caption);
+        EXPECT_EQ(ViewOfAttack(attack).tCaption, c.caption);
     }
 }
 
@@ -401,7 +399,7 @@ TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
 
     SkipQuestion(game);
 
-    EXPECT_FALSE(game.attack.label5Visible);
+    EXPECT_FALSE(ViewOfAttack(game.attack).label5Visible);
     EXPECT_EQ(game.attack.st, "");
     EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
     EXPECT_TRUE(SlotsEmpty());
@@ -415,7 +413,7 @@ TEST_F(AttackTest, TheNextButtonDuringAnAttackOnlyDeals) {
 
     SkipQuestion(game);
 
-    EXPECT_TRUE(game.attack.label5Visible);
+    EXPECT_TRUE(ViewOfAttack(game.attack).label5Visible);
     EXPECT_EQ(game.attack.st, "");
     EXPECT_TRUE(game.attack.timer1Enabled);
     EXPECT_TRUE(SlotsEmpty());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "core/game_view.h"
 #include "ui/Form1.h"
 #include "ui/program_look.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
     form.show();
     QApplication::processEvents();
     std::printf("placed %d %d\nbest %s\n", form.pos().x(), form.pos().y(),
-                form.game().attack.tCaption.c_str());
+                corvil::ViewOfAttack(form.game().attack).tCaption.c_str());
 
     bool close = false;
     for (int i = 2; i < argc; ++i) {

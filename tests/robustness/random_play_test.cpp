@@ -14,6 +14,7 @@
 
 #include "core/answer_check.h"
 #include "core/board.h"
+#include "core/board_layout.h"
 #include "core/game.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
@@ -27,7 +28,6 @@ using namespace testing_support;
 
 constexpr int kSequences = 5000;
 constexpr int kStepsPerSequence = 50;
-constexpr float kTileSize = 255;
 
 std::uint64_t ChooseSeed() {
     if (const char* given = std::getenv("CORVIL_RANDOM_SEED"); given != nullptr && *given) {
@@ -37,15 +37,28 @@ std::uint64_t ChooseSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-// The slot holding a point, worked out here from the rectangles: left and top edges inclusive.
-std::optional<int> SlotHolding(const Board& board, float px, float py) {
+// The slot of the window's layout holding a point: left and top edges inclusive.
+std::optional<int> SlotHolding(float px, float py) {
     for (int s = 0; s < kSlotCount; ++s) {
-        if (px >= board.slotLeft[s] && px < board.slotLeft[s] + board.slotWidth[s] &&
-            py >= board.slotTop[s] && py < board.slotTop[s] + board.slotHeight[s]) {
+        const TwipPoint corner = layout::kSlotCorners[s];
+        if (px >= corner.x && px < corner.x + layout::kSlotWidth && py >= corner.y &&
+            py < corner.y + layout::kSlotHeight) {
             return s;
         }
     }
     return std::nullopt;
+}
+
+// Whether the tile stands on the corner of slot s as the layout places it.
+bool OnLayoutSlot(const Board& board, int tile, int s) {
+    return board.tileLeft[tile] == static_cast<float>(layout::kSlotCorners[s].x) &&
+           board.tileTop[tile] == static_cast<float>(layout::kSlotCorners[s].y);
+}
+
+// Whether the tile stands at its home as the layout places it.
+bool OnLayoutHome(const Board& board, int tile) {
+    return board.tileLeft[tile] == static_cast<float>(layout::TileHomeCorner(tile).x) &&
+           board.tileTop[tile] == static_cast<float>(layout::TileHomeCorner(tile).y);
 }
 
 // A digit for each slot that makes all five equations hold, by trying equation after equation.
@@ -100,8 +113,10 @@ class RandomPlay {
     std::optional<std::string> Step() {
         const int choice = Uniform(0, 99);
         std::optional<std::string> problem;
-        if (choice < 45) {
+        if (choice < 35) {
             problem = Press();
+        } else if (choice < 45) {
+            problem = PlaceOrClear();
         } else if (choice < 65) {
             Ticks();
         } else if (choice < 80) {
@@ -157,30 +172,30 @@ class RandomPlay {
     TileCorner DragEnd(int tile, float x, float y) {
         const int kind = Uniform(0, 9);
         const int s = Uniform(0, kSlotCount - 1);
-        const Board& board = game_.board;
+        const auto left = static_cast<float>(layout::kSlotCorners[s].x);
+        const auto top = static_cast<float>(layout::kSlotCorners[s].y);
         if (kind < 5) {
-            return {board.slotLeft[s] + Real(0, kSlotWidth) - x,
-                    board.slotTop[s] + Real(0, kSlotHeight) - y};
+            return {left + Real(0, layout::kSlotWidth) - x, top + Real(0, layout::kSlotHeight) - y};
         }
         if (kind < 7) {
             // The grabbed point exactly on an edge: left and top belong to the slot, right and
             // bottom do not.
-            const float edgeX = board.slotLeft[s] + (Uniform(0, 1) ? 0 : kSlotWidth);
-            const float edgeY = board.slotTop[s] + (Uniform(0, 1) ? 0 : kSlotHeight);
+            const float edgeX = left + (Uniform(0, 1) ? 0 : layout::kSlotWidth);
+            const float edgeY = top + (Uniform(0, 1) ? 0 : layout::kSlotHeight);
             return {edgeX - x, edgeY - y};
         }
         if (kind < 9) {
             return {Real(-1000, 6000), Real(-1000, 3000)};
         }
-        return {board.tileLeft[tile], board.tileTop[tile]};
+        return {game_.board.tileLeft[tile], game_.board.tileTop[tile]};
     }
 
     std::optional<std::string> Press() {
         const int tile = Uniform(0, kTileCount - 1);
-        const int buttons[] = {kLeftButton, kLeftButton, kLeftButton, kRightButton, 4};
+        const int buttons[] = {kLeftButton, kLeftButton, kLeftButton, kRightButton, kMiddleButton};
         const int button = buttons[Uniform(0, 4)];
-        const float x = Real(0, kTileSize);
-        const float y = Real(0, kTileSize);
+        const float x = Real(0, layout::kTileSize);
+        const float y = Real(0, layout::kTileSize);
         const bool locked = game_.attack.st == text::kTimeOver;
         const Board before = game_.board;
         int drags = 0;
@@ -226,16 +241,64 @@ class RandomPlay {
         if (drags != 1) {
             return "a left press dragged " + std::to_string(drags) + " times";
         }
-        const Board& board = game_.board;
-        if (const std::optional<int> slot = SlotHolding(board, end.left + x, end.top + y)) {
-            if (!AtSlotCorner(board, tile, *slot) ||
-                board.slotText[*slot] != std::to_string(tile)) {
-                return "the tile did not land in slot " + std::to_string(*slot);
+        return Landed(tile, SlotHolding(end.left + x, end.top + y), before);
+    }
+
+    // A tile put into a slot or a slot emptied without a drag, as the keyboard and clicks do.
+    std::optional<std::string> PlaceOrClear() {
+        const int tile = Uniform(0, kTileCount - 1);
+        const int slot = Uniform(0, kSlotCount - 1);
+        const bool locked = game_.attack.st == text::kTimeOver;
+        const Board before = game_.board;
+        const bool place = Uniform(0, 2) != 0;
+        std::optional<int> cleared;
+        if (place) {
+            Log("place tile " + std::to_string(tile) + " in slot " + std::to_string(slot));
+            PlaceTile(game_, tile, slot);
+        } else {
+            Log("clear slot " + std::to_string(slot));
+            if (!before.slotText[slot].empty()) {
+                cleared = std::stoi(before.slotText[slot]);
             }
-            ++tally_.droppedInSlot;
-        } else if (!AtHome(board, tile)) {
-            return "a tile dropped outside every slot did not go home";
+            ClearSlot(game_, slot);
         }
+        if (locked) {
+            if (game_.board.tileLeft != before.tileLeft || game_.board.tileTop != before.tileTop ||
+                game_.board.slotText != before.slotText) {
+                return "a placement while the tiles are locked changed the board";
+            }
+            return std::nullopt;
+        }
+        if (place) {
+            return Landed(tile, slot, before);
+        }
+        if (cleared && !OnLayoutHome(game_.board, *cleared)) {
+            return "the tile of a cleared slot did not go home";
+        }
+        if (!game_.board.slotText[slot].empty()) {
+            return "a cleared slot still holds a record";
+        }
+        return std::nullopt;
+    }
+
+    // Where a moved tile must stand: in `slot`, with the tile it displaced at home, or at home.
+    std::optional<std::string> Landed(int tile, std::optional<int> slot, const Board& before) {
+        const Board& board = game_.board;
+        if (!slot) {
+            return OnLayoutHome(board, tile)
+                       ? std::nullopt
+                       : std::optional<std::string>(
+                             "a tile dropped outside every slot did not go home");
+        }
+        if (!OnLayoutSlot(board, tile, *slot) || board.slotText[*slot] != std::to_string(tile)) {
+            return "the tile did not land in slot " + std::to_string(*slot);
+        }
+        const std::string& displaced = before.slotText[*slot];
+        if (!displaced.empty() && std::stoi(displaced) != tile &&
+            !OnLayoutHome(board, std::stoi(displaced))) {
+            return "the displaced tile " + displaced + " did not go home";
+        }
+        ++tally_.droppedInSlot;
         return std::nullopt;
     }
 

@@ -1,0 +1,263 @@
+// Tests of the game session: the player's actions without a drag, the checks at its door, and
+// what it says of the timer and the view while the player is kept waiting.
+#include "core/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/board_layout.h"
+#include "core/texts.h"
+#include "tests/core/test_support.h"
+
+namespace corvil {
+namespace {
+
+using namespace testing_support;
+
+constexpr int E = kEmpty;
+
+// A session whose every puzzle is the all-"＋" one, solved by tile s in slot s.
+class SessionTest : public ::testing::Test {
+  protected:
+    SessionTest() : session(std::make_unique<SequenceRandom>(SequenceRandom{0.0}), 0, Hooks()) {}
+
+    GameHooks Hooks() {
+        GameHooks hooks;
+        hooks.showMessage = [this](const std::string& message) {
+            messages.push_back(message);
+            if (duringMessage) {
+                duringMessage();
+            }
+        };
+        return hooks;
+    }
+
+    const Board& board() const { return session.game().board; }
+
+    // Every tile of the arrangement put into its slot without a drag.
+    void Place(const Arrangement& arrangement) {
+        for (int s = 0; s < kSlotCount; ++s) {
+            if (arrangement[s] != E) {
+                session.PlaceTile(arrangement[s], s);
+            }
+        }
+    }
+
+    void Solve() {
+        Place(kIdentity);
+        session.Check();
+    }
+
+    std::vector<std::string> messages;
+    std::function<void()> duringMessage;
+    GameSession session;
+};
+
+TEST_F(SessionTest, StartsOnTheWindowsLayoutWithAFreshPuzzle) {
+    for (int d = 0; d < kTileCount; ++d) {
+        EXPECT_EQ(board().homeX[d], layout::TileHomeCorner(d).x);
+        EXPECT_TRUE(AtHome(board(), d));
+    }
+    for (int s = 0; s < kSlotCount; ++s) {
+        EXPECT_EQ(board().slotLeft[s], static_cast<float>(layout::kSlotCorners[s].x));
+        EXPECT_EQ(board().slotHeight[s], static_cast<float>(layout::kSlotHeight));
+    }
+    EXPECT_EQ(board().instructionText, text::kInstruction);
+    EXPECT_EQ(board().opText[0], text::kPlus);
+    const GameView view = session.View();
+    EXPECT_EQ(view.attack.label6Text, "0問正解");
+    EXPECT_EQ(view.attack.tCaption, "--");
+    EXPECT_FALSE(view.timer1Running);
+}
+
+TEST_F(SessionTest, PlacingAndClearingFollowTheRulesOfADrop) {
+    const struct {
+        const char* move;
+        Arrangement before;
+        int tile;  // E: clear the slot instead
+        int slot;
+        Arrangement after;
+    } cases[] = {
+        {"into an empty slot",
+         {E, E, E, E, E, E, E, E, E, E},
+         4,
+         2,
+         {E, E, 4, E, E, E, E, E, E, E}},
+        {"from one slot to another frees the first",
+         {4, E, E, E, E, E, E, E, E, E},
+         4,
+         7,
+         {E, E, E, E, E, E, E, 4, E, E}},
+        {"onto another tile sends that one home",
+         {E, E, 3, E, E, E, E, E, E, E},
+         5,
+         2,
+         {E, E, 5, E, E, E, E, E, E, E}},
+        {"a slot's tile onto another's: the first slot stays empty",
+         {6, E, 3, E, E, E, E, E, E, E},
+         6,
+         2,
+         {E, E, 6, E, E, E, E, E, E, E}},
+        {"back into its own slot changes nothing",
+         {E, 8, E, E, E, E, E, E, E, E},
+         8,
+         1,
+         {E, 8, E, E, E, E, E, E, E, E}},
+        {"clearing a slot sends its tile home",
+         {E, E, E, 9, 1, E, E, E, E, E},
+         E,
+         3,
+         {E, E, E, E, 1, E, E, E, E, E}},
+        {"clearing an empty slot changes nothing",
+         {E, E, E, 9, E, E, E, E, E, E},
+         E,
+         0,
+         {E, E, E, 9, E, E, E, E, E, E}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        for (int s = 0; s < kSlotCount; ++s) {
+            session.ClearSlot(s);
+        }
+        Place(c.before);
+        if (c.tile == E) {
+            session.ClearSlot(c.slot);
+        } else {
+            session.PlaceTile(c.tile, c.slot);
+        }
+        EXPECT_TRUE(BoardIsConsistent(board()));
+        for (int s = 0; s < kSlotCount; ++s) {
+            EXPECT_EQ(board().slotText[s], c.after[s] == E ? "" : std::to_string(c.after[s]))
+                << "slot " << s;
+        }
+    }
+}
+
+TEST_F(SessionTest, APlacedBoardIsJudgedAsADraggedOne) {
+    Place({E, 1, 2, 3, 4, 5, 6, 7, 8, 9});  // the empty slot counts as the tile 0 it lacks
+    session.Check();
+    EXPECT_EQ(session.game().attack.mCount, 1);
+    EXPECT_EQ(session.View().attack.label6Text, "1問正解");
+    for (int d = 0; d < kTileCount; ++d) {
+        EXPECT_TRUE(AtHome(board(), d));
+    }
+}
+
+TEST_F(SessionTest, NothingMovesWhileTheTilesAreLockedAfterAnAttack) {
+    session.StartAttack();
+    for (int answer = 0; answer < kAttackAnswers; ++answer) {
+        Solve();
+    }
+    ASSERT_EQ(session.game().attack.st, text::kTimeOver);
+    const Board before = board();
+
+    session.PlaceTile(3, 3);
+    session.ClearSlot(3);
+    bool dragged = false;
+    session.PressTile(3, kLeftButton, 5, 5, [&](int) {
+        dragged = true;
+        return TileCorner{};
+    });
+
+    EXPECT_FALSE(dragged);
+    EXPECT_TRUE(SameBoard(board(), before));
+}
+
+TEST_F(SessionTest, IndicesFromOutsideTheRangeDoNothing) {
+    Place({E, 4, E, E, E, E, E, E, E, E});
+    const Board before = board();
+    const int outside[] = {-1, kTileCount, 1000, -1000};
+    for (const int index : outside) {
+        SCOPED_TRACE(index);
+        session.PlaceTile(index, 0);
+        session.PlaceTile(2, index);
+        session.ClearSlot(index);
+        session.PressTile(index, kLeftButton, 1, 1, [](int) { return TileCorner{}; });
+        EXPECT_TRUE(SameBoard(board(), before));
+    }
+}
+
+TEST_F(SessionTest, WhileATileIsHeldOnlyItsDropMovesTiles) {
+    Place({E, 4, E, E, E, E, E, E, E, E});
+    std::optional<int> heldInView;
+    session.PressTile(7, kLeftButton, 1, 1, [&](int) {
+        heldInView = session.View().heldTile;
+        session.PlaceTile(5, 0);
+        session.ClearSlot(1);
+        session.PressTile(6, kLeftButton, 1, 1, [](int) {
+            ADD_FAILURE() << "a second drag began while a tile was held";
+            return TileCorner{};
+        });
+        return TileCorner{board().slotLeft[2], board().slotTop[2]};
+    });
+    EXPECT_EQ(heldInView, 7);
+    EXPECT_FALSE(session.View().heldTile);
+    EXPECT_EQ(board().slotText[1], "4");
+    EXPECT_EQ(board().slotText[0], "");
+    EXPECT_EQ(board().slotText[2], "7");
+}
+
+TEST_F(SessionTest, NoTickIsHandledWhileAMessageWaits) {
+    session.StartAttack();
+    EXPECT_TRUE(session.TimerShouldRun());
+    std::vector<bool> timerDuringMessage;
+    std::vector<float> clockDuringMessage;
+    duringMessage = [&] {
+        timerDuringMessage.push_back(session.TimerShouldRun());
+        session.Tick();  // a tick delivered inside the message's own loop
+        clockDuringMessage.push_back(session.game().attack.ta);
+    };
+    for (int answer = 0; answer < kAttackAnswers; ++answer) {
+        Solve();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(timerDuringMessage, std::vector<bool>{false});
+    EXPECT_EQ(clockDuringMessage, std::vector<float>{kCountdownStart});
+    EXPECT_FALSE(session.TimerShouldRun());
+    EXPECT_EQ(session.View().attack.tCaption, "-3.0");
+}
+
+TEST_F(SessionTest, AnAttackCannotBeRestartedWhileItRuns) {
+    session.StartAttack();
+    for (int tick = 0; tick < 45; ++tick) {
+        session.Tick();
+    }
+    session.StartAttack();
+    EXPECT_EQ(session.game().attack.ta, 15.0f);
+    EXPECT_FALSE(session.View().attack.mTimeAEnabled);
+}
+
+TEST_F(SessionTest, TicksOutsideAnAttackDoNothing) {
+    session.Tick();
+    EXPECT_EQ(session.game().attack.ta, 0.0f);
+    EXPECT_EQ(session.View().attack.label5Text, "");
+}
+
+// A record that is not one digit names no tile: dropping onto it sends nothing home, and nothing
+// beyond the ten tiles is touched.
+TEST(DropTile, ARecordThatIsNotOneDigitDisplacesNoTile) {
+    const char* records[] = {"12", "x", "1.5", "-1", " 3", "99999999999"};
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        Board board = LayoutBoard();
+        PlaceTiles(board, {E, E, E, E, E, 0, 1, 2, E, E});
+        board.slotText[0] = record;
+        const Board before = board;
+
+        DropTile(board, 3, board.slotLeft[0] + 1, board.slotTop[0] + 1);
+
+        EXPECT_EQ(board.slotText[0], "3");
+        for (int d = 0; d < kTileCount; ++d) {
+            if (d != 3) {
+                EXPECT_EQ(board.tileLeft[d], before.tileLeft[d]) << "tile " << d;
+                EXPECT_EQ(board.tileTop[d], before.tileTop[d]) << "tile " << d;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvil
