@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "ui/Form1.h"
+#include "ui/SessionRequests.h"
 #include "ui/ShutdownSignals.h"
 #include "ui/program_look.h"
 
@@ -11,10 +12,12 @@ int main(int argc, char* argv[]) {
     corvil::ApplyFonts();
 
     corvil::Form1 form;
-    // Logging off or shutting down closes the window as its close box does, position and all.
+    // A shutdown signal closes the window as its close box does, position and all.
     corvil::ShutdownSignals shutdownSignals;
     QObject::connect(&shutdownSignals, &corvil::ShutdownSignals::received, &form, &QWidget::close);
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, &QWidget::close);
+    // The session's save writes the position and the game goes on; the session's end closes the
+    // window.
+    corvil::SessionRequests session([&form] { form.SavePosition(); }, [&form] { form.close(); });
 
     form.show();
     return QApplication::exec();

@@ -53,6 +53,9 @@ class Form1 : public QWidget {
     void Timer1Timer();
     void mTimeAClick();
 
+    // Writes the window's position to the settings file, as the shut-down does, and goes on.
+    void SavePosition();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,7 +76,6 @@ class Form1 : public QWidget {
     void ShowMessage(const std::string& message);
     // Shows the board and the time attack as they stand now.
     void ShowState();
-    void SavePosition();
 
     Form1Options options_;
     const TwipScale scale_;

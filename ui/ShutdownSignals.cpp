@@ -1,6 +1,7 @@
 // Turns SIGTERM, SIGHUP and SIGINT into a Qt signal, delivered in the event loop.
 #include "ui/ShutdownSignals.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -18,8 +19,11 @@ int signalPipe[2] = {-1, -1};
 constexpr int kShutdownSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void OnSignal(int) {
+    // A full pipe fails the write; the interrupted code must still find its own errno.
+    const int interruptedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = interruptedErrno;
 }
 
 }  // namespace
@@ -49,6 +53,16 @@ ShutdownSignals::~ShutdownSignals() {
     action.sa_handler = SIG_DFL;
     for (const int signalNumber : kShutdownSignals) {
         sigaction(signalNumber, &action, nullptr);
+    }
+    // The handler is gone, so nothing writes to the pipe any more; the notifier goes before the
+    // end it watches.
+    delete notifier_;
+    notifier_ = nullptr;
+    for (int& end : signalPipe) {
+        if (end != -1) {
+            close(end);
+            end = -1;
+        }
     }
 }
 

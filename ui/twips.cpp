@@ -38,8 +38,13 @@ QPoint TwipScale::ToPixels(double left, double top) const {
 }
 
 QRect TwipScale::ToPixels(const TwipRect& rect) const {
-    return {ToPixelsX(rect.left), ToPixelsY(rect.top), ToPixelsX(rect.width),
-            ToPixelsY(rect.height)};
+    // Each edge from its own rounded corner, so that rectangles that meet in twips meet in pixels
+    // also where a twip is a fraction of a pixel.
+    const int left = ToPixelsX(rect.left);
+    const int top = ToPixelsY(rect.top);
+    const int right = ToPixelsX(static_cast<double>(rect.left) + rect.width);
+    const int bottom = ToPixelsY(static_cast<double>(rect.top) + rect.height);
+    return {left, top, right - left, bottom - top};
 }
 
 float TwipScale::ToTwipsX(int pixels) const {

@@ -26,6 +26,7 @@ class TwipScale {
     int ToPixelsX(double twips) const;
     int ToPixelsY(double twips) const;
     QPoint ToPixels(double left, double top) const;
+    // The pixels of a rectangle: each edge rounded on its own, the size the distance between them.
     QRect ToPixels(const TwipRect& rect) const;
     float ToTwipsX(int pixels) const;
     float ToTwipsY(int pixels) const;

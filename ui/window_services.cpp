@@ -1,11 +1,14 @@
 // Small services the forms share: dragging a control, closing the other forms, pixels to twips.
 #include "ui/window_services.h"
 
+#include <chrono>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -96,25 +99,40 @@ QPoint CentredPosition(const QWidget& window) {
                 CentredStart(scale.ToTwipsY(screen.height()), scale.ToTwipsY(outer.height())))};
 }
 
-// Centres a window again, once, when it is first painted or moved with its frame known.
+// Centres a window again, once, when it is first painted or moved with its frame known. A window
+// that no window manager frames would keep it for the whole run: it gives up a while after the
+// window is first shown, long after any window manager has framed it.
 class CentreWhenFramed : public QObject {
   public:
     explicit CentreWhenFramed(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("centreWhenFramed"));
         window->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !givingUp_) {
+            givingUp_ = true;
+            QTimer::singleShot(kFrameWait, this, [this] { Finish(); });
+        }
         const bool shownOrMoved = event->type() == QEvent::Move || event->type() == QEvent::Paint;
         if (shownOrMoved && window_->frameGeometry().size() != window_->size()) {
             window_->windowHandle()->setFramePosition(CentredPosition(*window_));
-            deleteLater();
+            Finish();
         }
         return false;
     }
 
   private:
+    static constexpr std::chrono::seconds kFrameWait{5};
+
+    void Finish() {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
+    bool givingUp_ = false;
 };
 
 }  // namespace

@@ -84,6 +84,28 @@ class WindowServicesTest : public QObject {
         QCOMPARE(only.closes, 0);
     }
 
+    // The helper that centres a window again once it is framed goes after its one use, and when
+    // no frame ever comes (no window manager, or a frameless window) after a short while.
+    void centringStopsWaitingForTheFrame_data() {
+        QTest::addColumn<bool>("frameless");
+        QTest::newRow("framed: gone once used") << false;
+        QTest::newRow("never framed: gone all the same") << true;
+    }
+    void centringStopsWaitingForTheFrame() {
+        QFETCH(bool, frameless);
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint, frameless);
+        window.resize(200, 100);
+        CentreOnScreen(&window);
+        const auto waiting = [&window] {
+            return window.findChild<QObject*>(QStringLiteral("centreWhenFramed")) != nullptr;
+        };
+        QVERIFY(waiting());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting(), 10000);
+    }
+
     void dragFollowsThePointerKeepingTheGrabOffset() {
         QWidget window;
         window.resize(300, 200);
