@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -18,12 +21,15 @@
 #include "core/numeric_text.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
+#include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
+#include "ui/accessible_names.h"
 #include "ui/captions.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
+#include "ui/slot_navigation.h"
 #include "ui/window_services.h"
 
 namespace corvil {
@@ -56,6 +62,13 @@ int ButtonCode(Qt::MouseButton button) {
 
 QString IndexedName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Only a real change is told to a screen reader, not every tick's repetition.
+void SetAccessibleName(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name) {
+        widget->setAccessibleName(name);
+    }
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
@@ -113,14 +126,12 @@ void Form1::BuildControls() {
 
         Picture1[s] = new PictureBox(QtColour(layout::kSlotFrameColour), this);
         Picture1[s]->setObjectName(IndexedName("Picture1", s));
-        Picture1[s]->setAccessibleName(QtText(caption::kSlotAccessibleName).arg(s));
         Picture1[s]->setGeometry(scale_.ToPixels(layout::SlotFrameRect(s)));
     }
     // Made after the frames, so that a tile standing in a slot covers its frame.
     for (int d = 0; d < kTileCount; ++d) {
         Picture2[d] = new PictureBox(QtColour(layout::kTileColours[d]), this);
         Picture2[d]->setObjectName(IndexedName("Picture2", d));
-        Picture2[d]->setAccessibleName(QtText(caption::kTileAccessibleName).arg(d));
         Picture2[d]->setGeometry(scale_.ToPixels(layout::TileRect(d)));
     }
 
@@ -134,13 +145,23 @@ void Form1::BuildControls() {
     Command2->hide();
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
 
+    slotCursor_ = new MarkFrame(MarkFrame::Style::Solid, this);
+    slotCursor_->setObjectName(QStringLiteral("slotCursor"));
+    selectionMark_ = new MarkFrame(MarkFrame::Style::Dashed, this);
+    selectionMark_->setObjectName(QStringLiteral("selectionMark"));
+    holdTimer_ = new QTimer(this);
+    holdTimer_->setSingleShot(true);
+    holdTimer_->setInterval(kTouchHoldMs);
+    connect(holdTimer_, &QTimer::timeout, this, [this] { OpenPopupAt(holdAt_); });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimer1IntervalMs);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
 
-    // Every press on a control comes here first: only the tiles and the clock answer one.
+    // Every press and key on a control comes here first: only the tiles and the clock answer a
+    // press, and the game's keys work wherever the focus stands.
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         control->installEventFilter(this);
     }
@@ -242,55 +263,223 @@ void Form1::mTimeAClick() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
-        return false;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return HandleKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (watched == Label5) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (event->type() == QEvent::MouseButtonRelease ||
+                    TravelledFar(holdAt_, mouse->globalPosition().toPoint())) {
+                    holdTimer_->stop();
+                }
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return false;
     }
     const auto* press = static_cast<QMouseEvent*>(event);
     const int button = ButtonCode(press->button());
+    const bool byFinger = press->device()->type() == QInputDevice::DeviceType::TouchScreen;
+    cursorShown_ = false;
     for (int d = 0; d < kTileCount; ++d) {
         if (watched == Picture2[d]) {
-            TilePress(d, button, press->position().toPoint());
+            TilePress(d, button, press->position().toPoint(), byFinger);
             return true;
         }
     }
     if (watched == Label5) {
         if (button == kRightButton) {
             OpenPopup();
+        } else if (button == kLeftButton && byFinger) {
+            WatchHold(press->globalPosition().toPoint());
         }
+        selectedTile_.reset();
+        ShowState();
         return true;
     }
     if (watched == Command1 || watched == Command2) {
+        if (button == kLeftButton) {
+            selectedTile_.reset();
+            ShowState();
+        }
         return button != kLeftButton;  // the buttons click with the left button only
+    }
+    if (button == kLeftButton) {
+        ClickAt(mapFromGlobal(press->globalPosition().toPoint()));
     }
     return true;
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
-    if (ButtonCode(event->button()) == kRightButton) {
+    cursorShown_ = false;
+    const int button = ButtonCode(event->button());
+    if (button == kRightButton) {
         OpenPopup();
+    } else if (button == kLeftButton) {
+        if (event->device()->type() == QInputDevice::DeviceType::TouchScreen) {
+            WatchHold(event->globalPosition().toPoint());
+        }
+        ClickAt(event->position().toPoint());
+    }
+    ShowState();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    if (TravelledFar(holdAt_, event->globalPosition().toPoint())) {
+        holdTimer_->stop();
     }
 }
 
-void Form1::TilePress(int tile, int button, QPoint pressedAt) {
+void Form1::mouseReleaseEvent(QMouseEvent*) {
+    holdTimer_->stop();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Form1::TilePress(int tile, int button, QPoint pressedAt, bool byFinger) {
     if (button == kRightButton) {
         OpenPopup();
     }
     const QPoint inDrawingArea = pressedAt - PictureBox::DrawingAreaOrigin();
+    bool dragged = false;
     session_->PressTile(tile, button, scale_.ToTwipsX(inDrawingArea.x()),
-                        scale_.ToTwipsY(inDrawingArea.y()),
-                        [this, pressedAt](int t) { return DragTile(t, pressedAt); });
+                        scale_.ToTwipsY(inDrawingArea.y()), [&](int t) {
+                            dragged = true;
+                            return DragTile(t, pressedAt, byFinger);
+                        });
+    if (button == kLeftButton) {
+        const DragOutcome outcome = dragged ? lastDrag_ : DragOutcome::Moved;
+        if (outcome == DragOutcome::Clicked) {
+            ClickTile(tile);
+        } else {
+            selectedTile_.reset();
+        }
+        if (outcome == DragOutcome::Held) {
+            ShowState();
+            OpenPopupAt(Picture2[tile]->mapToGlobal(pressedAt));
+        }
+    }
     ShowState();
 }
 
-TileCorner Form1::DragTile(int tile, QPoint grabbedAt) {
+TileCorner Form1::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
     PictureBox* control = Picture2[tile];
     control->raise();
-    DragControl(control, grabbedAt);
+    lastDrag_ = DragControl(control, grabbedAt, byFinger);
     return {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())};
 }
 
+void Form1::ClickTile(int tile) {
+    const std::optional<int> chosen = std::exchange(selectedTile_, std::nullopt);
+    if (chosen == tile) {
+        return;  // a second click on the chosen tile lets it go
+    }
+    const Board& board = session_->View().board;
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (chosen && TileInRecord(board.slotText[s]) == tile) {
+            session_->PlaceTile(*chosen, s);
+            return;
+        }
+    }
+    selectedTile_ = tile;
+    Picture2[tile]->setFocus();
+}
+
+void Form1::ClickAt(QPoint clientPixels) {
+    const std::optional<int> chosen = std::exchange(selectedTile_, std::nullopt);
+    if (!chosen) {
+        return;
+    }
+    const std::optional<int> slot =
+        SlotAt(session_->View().board, scale_.ToTwipsX(clientPixels.x()),
+               scale_.ToTwipsY(clientPixels.y()));
+    if (slot) {
+        session_->PlaceTile(*chosen, *slot);
+    }
+}
+
+void Form1::WatchHold(QPoint globalPixels) {
+    holdAt_ = globalPixels;
+    holdTimer_->start();
+}
+
+bool Form1::HandleKey(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool shiftF10 = key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier;
+    if (key == Qt::Key_Menu || shiftF10) {
+        const QWidget* anchor = focusWidget() ? focusWidget() : this;
+        OpenPopupAt(anchor->mapToGlobal(anchor->rect().center()));
+        return true;
+    }
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    switch (key) {
+        case Qt::Key_Left:
+            MoveCursor(SlotInDirection(cursorSlot_, Direction::Left));
+            return true;
+        case Qt::Key_Right:
+            MoveCursor(SlotInDirection(cursorSlot_, Direction::Right));
+            return true;
+        case Qt::Key_Up:
+            MoveCursor(SlotInDirection(cursorSlot_, Direction::Up));
+            return true;
+        case Qt::Key_Down:
+            MoveCursor(SlotInDirection(cursorSlot_, Direction::Down));
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            session_->ClearSlot(cursorSlot_);
+            MoveCursor(cursorSlot_);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (Command1->isEnabled()) {
+                Command1->click();
+            }
+            return true;
+        case Qt::Key_Escape:
+            if (!selectedTile_) {
+                return false;
+            }
+            selectedTile_.reset();
+            ShowState();
+            return true;
+        default:
+            break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        session_->PlaceTile(key - Qt::Key_0, cursorSlot_);
+        MoveCursor(cursorSlot_);
+        return true;
+    }
+    return false;
+}
+
+void Form1::MoveCursor(int slot) {
+    cursorSlot_ = slot;
+    cursorShown_ = true;
+    selectedTile_.reset();
+    Picture1[slot]->setFocus();
+    ShowState();
+}
+
 void Form1::OpenPopup() {
-    frmMenu_->Popup(QCursor::pos());
+    OpenPopupAt(QCursor::pos());
+}
+
+void Form1::OpenPopupAt(QPoint globalPixels) {
+    holdTimer_->stop();
+    frmMenu_->Popup(globalPixels);
 }
 
 void Form1::ShowMessage(const std::string& message) {
@@ -320,6 +509,26 @@ void Form1::ShowState() {
         if (d != view.heldTile) {
             Picture2[d]->move(scale_.ToPixels(board.tileLeft[d], board.tileTop[d]));
         }
+    }
+
+    for (int s = 0; s < kSlotCount; ++s) {
+        SetAccessibleName(Picture1[s], SlotAccessibleName(board, s));
+    }
+    for (int d = 0; d < kTileCount; ++d) {
+        SetAccessibleName(Picture2[d], TileAccessibleName(board, d, selectedTile_ == d));
+    }
+    for (int i = 0; i < kEquationCount; ++i) {
+        SetAccessibleName(Label4[i], EquationAccessibleName(board, i));
+    }
+    if (cursorShown_) {
+        slotCursor_->Mark(Picture1[cursorSlot_]->geometry());
+    } else {
+        slotCursor_->hide();
+    }
+    if (selectedTile_) {
+        selectionMark_->Mark(Picture2[*selectedTile_]->geometry());
+    } else {
+        selectionMark_->hide();
     }
 
     const AttackView& attack = view.attack;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPoint>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "core/tile_placement.h"
 #include "settings/settings_file.h"
 #include "ui/twips.h"
+#include "ui/window_services.h"
 
 class QLabel;
 class QPushButton;
@@ -24,6 +26,7 @@ class QTimer;
 
 namespace corvil {
 
+class MarkFrame;
 class PictureBox;
 class SlotRecordBox;
 class frmMenu;
@@ -59,6 +62,9 @@ class Form1 : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -70,9 +76,20 @@ class Form1 : public QWidget {
     void NudgeEquationLabels();
     void SetUpTilesAndSlots();
 
-    void TilePress(int tile, int button, QPoint pressedAt);
-    TileCorner DragTile(int tile, QPoint grabbedAt);
+    void TilePress(int tile, int button, QPoint pressedAt, bool byFinger);
+    TileCorner DragTile(int tile, QPoint grabbedAt, bool byFinger);
+    // A click that did not move the tile: chooses it, or puts the chosen one where it stands.
+    void ClickTile(int tile);
+    // A left press anywhere but on a tile: puts the chosen tile into the slot there, if any.
+    void ClickAt(QPoint clientPixels);
+    // A finger held still where a right press would open the menu opens it there.
+    void WatchHold(QPoint globalPixels);
     void OpenPopup();
+    void OpenPopupAt(QPoint globalPixels);
+
+    // The keys of the game; false for any other key.
+    bool HandleKey(const QKeyEvent& event);
+    void MoveCursor(int slot);
     void ShowMessage(const std::string& message);
     // Shows the board and the time attack as they stand now.
     void ShowState();
@@ -96,6 +113,18 @@ class Form1 : public QWidget {
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // Play without dragging: a slot cursor for the keyboard, drawn once a key has been used, and
+    // the tile a click has chosen.
+    MarkFrame* slotCursor_ = nullptr;
+    MarkFrame* selectionMark_ = nullptr;
+    int cursorSlot_ = 0;
+    bool cursorShown_ = false;
+    std::optional<int> selectedTile_;
+    // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
+    QTimer* holdTimer_ = nullptr;
+    QPoint holdAt_;
+    DragOutcome lastDrag_ = DragOutcome::Moved;
 };
 
 }  // namespace corvil

@@ -16,8 +16,17 @@ inline constexpr std::string_view kAboutVersion = "Version 1.0.0";
 inline constexpr std::string_view kAboutOk = "OK";
 inline constexpr std::string_view kAboutNotice = "© 2026 Corvil developers";
 
-// What a screen reader says for the controls that show no text of their own.
-inline constexpr std::string_view kTileAccessibleName = "数字 %1";
-inline constexpr std::string_view kSlotAccessibleName = "空欄 %1";
+// What a screen reader says of the board. Equations are counted in the order they are read on
+// the screen, left to right and top to bottom.
+inline constexpr std::string_view kTileAccessibleName = "数字 %1";  // the tile's digit
+inline constexpr std::string_view kTileAtHome = "%1: 元の位置";     // a tile and where it rests
+inline constexpr std::string_view kTileInSlot = "%1: %2";
+inline constexpr std::string_view kTileSelected = "%1, 選択中";
+inline constexpr std::string_view kSlotAccessibleName = "式%1の%2";  // equation and side
+inline constexpr std::string_view kLeftSide = "左";
+inline constexpr std::string_view kRightSide = "右";
+inline constexpr std::string_view kSlotContent = "%1: %2";  // a slot and what stands in it
+inline constexpr std::string_view kEmptySlot = "空き";
+inline constexpr std::string_view kEquationAccessibleName = "式%1: %2";
 
 }  // namespace corvil::caption

@@ -1,6 +1,8 @@
 // The hidden form that owns the popup menu, and the handlers of its items.
 #include "ui/frmMenu.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMap>
@@ -42,11 +44,23 @@ void frmMenu::BuildMenu() {
     }
     mTimeA_ = Item(menu::kStartTimeAttack);
     t_ = Item(menu::kBestTime);
-    handlers_ = {
-        {mTimeA_, [this] { emit startTimeAttackChosen(); }},
-        {Item(menu::kAbout), [this] { mverClick(); }},
-        {Item(menu::kEnd), [this] { mendClick(); }},
-    };
+    ConnectCommand(mTimeA_, [this] { emit startTimeAttackChosen(); });
+    ConnectCommand(Item(menu::kAbout), [this] { mverClick(); });
+    ConnectCommand(Item(menu::kEnd), [this] { mendClick(); });
+}
+
+void frmMenu::ConnectCommand(QAction* item, std::function<void()> handler) {
+    connect(item, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        if (!popupOpen_) {
+            handler();
+            return;
+        }
+        // Chosen from the open menu, by the pointer, a key or a screen reader's action: the
+        // handler runs once the menu has closed and let go of the keyboard, so that the About
+        // box takes the focus.
+        chosen_ = handler;
+        mpop_->hide();
+    });
 }
 
 QAction* frmMenu::Item(std::string_view name) const {
@@ -54,11 +68,11 @@ QAction* frmMenu::Item(std::string_view name) const {
 }
 
 void frmMenu::Popup(QPoint at) {
-    // The chosen item's handler runs once the menu has closed and let go of the keyboard, so that
-    // the About box takes the focus.
-    const auto handler = handlers_.find(mpop_->exec(at));
-    if (handler != handlers_.end()) {
-        handler->second();
+    popupOpen_ = true;
+    mpop_->exec(at);
+    popupOpen_ = false;
+    if (const std::function<void()> handler = std::exchange(chosen_, nullptr)) {
+        handler();
     }
 }
 

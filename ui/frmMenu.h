@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string_view>
 
 #include <QPoint>
@@ -37,6 +36,7 @@ class frmMenu : public QWidget {
 
   private:
     void BuildMenu();
+    void ConnectCommand(QAction* item, std::function<void()> handler);
     void mverClick();
     void mendClick();
 
@@ -44,8 +44,8 @@ class frmMenu : public QWidget {
     QMenu* mpop_ = nullptr;
     QAction* mTimeA_ = nullptr;
     QAction* t_ = nullptr;
-    // The handler of each command item, by its action.
-    std::map<const QAction*, std::function<void()>> handlers_;
+    bool popupOpen_ = false;
+    std::function<void()> chosen_;  // the item chosen from the open menu
 };
 
 }  // namespace corvil

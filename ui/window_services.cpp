@@ -25,16 +25,23 @@ namespace {
 class DragFollower : public QObject {
   public:
     DragFollower(QWidget* control, QPoint grabOffset)
-        : control_(control), grabOffset_(grabOffset) {}
+        : control_(control),
+          grabOffset_(grabOffset),
+          start_(control->pos()),
+          pressedAt_(control->mapToGlobal(grabOffset)) {}
 
-    void Run() {
+    DragOutcome Run(bool holdEnds) {
         qApp->installEventFilter(this);
         control_->grabMouse();
+        if (holdEnds) {
+            QTimer::singleShot(kTouchHoldMs, &loop_, [this] { Hold(); });
+        }
         loop_.exec();
         if (control_) {
             control_->releaseMouse();
         }
         qApp->removeEventFilter(this);
+        return outcome_;
     }
 
   protected:
@@ -51,6 +58,9 @@ class DragFollower : public QObject {
                 } else if (inGame) {
                     const QPoint pointer = move->globalPosition().toPoint();
                     control_->move(control_->parentWidget()->mapFromGlobal(pointer) - grabOffset_);
+                    if (TravelledFar(pressedAt_, pointer)) {
+                        outcome_ = DragOutcome::Moved;
+                    }
                 }
                 return inGame;
             }
@@ -73,6 +83,16 @@ class DragFollower : public QObject {
         loop_.quit();
     }
 
+    // A finger that has not moved: the drag ends with the control where it started.
+    void Hold() {
+        if (released_ || outcome_ == DragOutcome::Moved || !control_) {
+            return;
+        }
+        control_->move(start_);
+        outcome_ = DragOutcome::Held;
+        Release();
+    }
+
     bool IsInGameWindow(QObject* watched) const {
         if (const auto* window = qobject_cast<QWindow*>(watched)) {
             return window == control_->window()->windowHandle();
@@ -83,7 +103,10 @@ class DragFollower : public QObject {
 
     QPointer<QWidget> control_;
     QPoint grabOffset_;
+    QPoint start_;
+    QPoint pressedAt_;
     bool released_ = false;
+    DragOutcome outcome_ = DragOutcome::Clicked;
     QEventLoop loop_;
 };
 
@@ -149,9 +172,13 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
-void DragControl(QWidget* control, QPoint grabOffset) {
+DragOutcome DragControl(QWidget* control, QPoint grabOffset, bool holdEnds) {
     DragFollower follower(control, grabOffset);
-    follower.Run();
+    return follower.Run(holdEnds);
+}
+
+bool TravelledFar(QPoint from, QPoint to) {
+    return (to - from).manhattanLength() >= QApplication::startDragDistance();
 }
 
 void UnloadOtherForms(const QString& name) {

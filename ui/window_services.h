@@ -10,10 +10,21 @@ class QWidget;
 
 namespace corvil {
 
+// How a drag ended: the control was moved, or the pointer came up where it went down (a click),
+// or a finger held still until the hold ended the drag with the control back where it was.
+enum class DragOutcome { Moved, Clicked, Held };
+
+// How long a finger holds still before the hold counts as a right press.
+inline constexpr int kTouchHoldMs = 500;
+
 // Lets the player drag `control` with the left button, which went down on it at `grabOffset`
 // (pixels inside the control): the control follows the pointer, keeping that offset, and the
-// call returns once the button is released. Other events, timer ticks among them, go on.
-void DragControl(QWidget* control, QPoint grabOffset);
+// call returns once the button is released. Other events, timer ticks among them, go on. With
+// `holdEnds`, for a finger, holding still for kTouchHoldMs ends the drag as well.
+DragOutcome DragControl(QWidget* control, QPoint grabOffset, bool holdEnds = false);
+
+// Whether the pointer has travelled far enough from where it went down to count as moved.
+bool TravelledFar(QPoint from, QPoint to);
 
 // Closes every top-level window whose object name differs from `name` (case matters). Each
 // window's own close handling runs before the next is closed.

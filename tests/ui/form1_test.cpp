@@ -435,10 +435,10 @@ class Form1Test : public QObject {
             return QAccessible::queryAccessibleInterface(Control(*form, control))
                 ->text(QAccessible::Name);
         };
-        QVERIFY(name(QStringLiteral("Picture2(7)")).contains(QLatin1Char('7')));
-        QVERIFY(name(QStringLiteral("Picture1(2)")).contains(QLatin1Char('2')));
+        QCOMPARE(name(QStringLiteral("Picture2(7)")), QStringLiteral("数字 7: 元の位置"));
+        QCOMPARE(name(QStringLiteral("Picture1(2)")), QStringLiteral("式4の左: 空き"));
         QCOMPARE(name(QStringLiteral("Label6")), QStringLiteral("0問正解"));
-        QCOMPARE(name(QStringLiteral("Label4(1)")), QStringLiteral("7"));
+        QCOMPARE(name(QStringLiteral("Label4(1)")), QStringLiteral("式2: 空き ＋ 空き ＝ 7"));
         QCOMPARE(name(QStringLiteral("Command1")), QStringLiteral("チェック"));
     }
 
