@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reads a running program's accessible objects and events from the AT-SPI bus, as a screen reader would.
+"""Reads a program's accessible objects and events from the AT-SPI bus, as a screen reader does.
 
 Usage:
   read_accessible.py tree  [--app NAME] [--timeout S]
