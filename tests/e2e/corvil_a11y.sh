@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Accessibility test: the real corvil on a private Xvfb display, read through the AT-SPI bus.
+#
+# Usage: corvil_a11y.sh PATH/TO/corvil
+#
+# What a screen reader learns: the instruction line's text, each tile's and each slot frame's
+# name where that control stands on the screen, the keyboard focus on "チェック", and, once a
+# time attack has been started from the popup, the score's and the clock's changes as events.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 PATH/TO/corvil" >&2
+    exit 2
+fi
+corvil=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=x_session.bash
+source "$here/x_session.bash"
+# shellcheck source=a11y_session.bash
+source "$here/a11y_session.bash"
+xs_require_tools
+a11y_require_tools
+
+XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-a11y.XXXXXX")
+cleanup() {
+    a11y_stop
+    xs_stop
+    rm -rf "$XS_TMP"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+game_dir=$XS_TMP/game
+mkdir "$game_dir"
+cp "$corvil" "$game_dir/corvil"
+events=$XS_TMP/events
+tree=$XS_TMP/tree
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+show_logs() {
+    [ ! -s "$tree" ] || { echo "--- the last tree read:" >&2; cat "$tree" >&2; }
+    [ ! -s "$events" ] || { echo "--- the events seen:" >&2; cat "$events" >&2; }
+    [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
+}
+die() {
+    echo "FAIL: $*" >&2
+    show_logs
+    exit 1
+}
+pass() { echo "ok: $*"; }
+expect_eq() { # what, expected, seen
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', saw '$3'"; fi
+}
+
+# The reader's columns (read_accessible.py): path role name description states text value extents.
+# Prints "role|states|extents" of each object of the last tree read with the exact name given.
+read_named() {
+    awk -F'\t' -v name="$1" '$3 == name { print $2 "|" $5 "|" $8 }' "$tree"
+}
+has_state() { [[ ",$1," == *",$2,"* ]]; }
+
+# The layout at 96 dpi, in client pixels: tile d's corner, slot s's corner, the tiles' size.
+tile_corner() { echo "$((8 + 24 * $1)) 16"; }
+slot_corners=("8 48" "104 48" "8 72" "200 48" "104 72" "40 48" "136 48" "40 72" "232 48" "136 72")
+tile_size=17
+instruction="0～9の全ての数字を使って計算を成立させてください"
+background_point="150 40" # between the tile row and the first equation row: no control there
+
+# Checks that one object has the name, the role, the screen place and is showing.
+expect_control() { # name, role, "client-x client-y"
+    local found role states extents x y
+    read -r x y <<<"$3"
+    found=$(read_named "$1")
+    if [ -z "$found" ] || [ "$(wc -l <<<"$found")" -ne 1 ]; then
+        fail "'$1': expected one object of that name, found ${found:-none}"
+        return
+    fi
+    IFS='|' read -r role states extents <<<"$found"
+    expect_eq "'$1' is a $2" "$2" "$role"
+    has_state "$states" showing || fail "'$1' is not showing: $states"
+    expect_eq "'$1' stands at client $x, $y" \
+        "$((ox + x)),$((oy + y)),$tile_size,$tile_size" "$extents"
+}
+
+xs_start
+a11y_start
+# Registered before the game starts, so the game sends these from its first window on.
+a11y_watch_start "$events" focus: object:state-changed:focused object:state-changed:showing \
+    object:property-change:accessible-name
+xs_start_game "$game_dir"
+game_window=$(xs_wait_game_window "$XS_GAME_PID") ||
+    die "no window of corvil mapped within ${XS_TIMEOUT}s"
+read -r ox oy _ _ < <(xs_geometry "$game_window")
+
+# ---- The board as a screen reader reads it.
+# The last control that start-up makes is "次>": once it is on the bus, the window is complete.
+a11y_read find --role "push button" --name "次>" >/dev/null ||
+    die "the game's controls did not come onto the accessibility bus"
+a11y_read tree >"$tree" || die "the accessible tree could not be read"
+pass "corvil is on the accessibility bus with $(wc -l <"$tree") objects"
+
+expect_eq "the window's name" "Corvil" "$(awk -F'\t' '$1 == "0" { print $3 }' "$tree")"
+found=$(read_named "$instruction")
+expect_eq "the instruction line is a label with its text as its name" "label" "${found%%|*}"
+for d in {0..9}; do
+    expect_control "数字 $d" filler "$(tile_corner "$d")"
+done
+for s in {0..9}; do
+    expect_control "空欄 $s" filler "${slot_corners[$s]}"
+done
+found=$(read_named "0問正解")
+expect_eq "the score is a label with its text as its name" "label" "${found%%|*}"
+IFS='|' read -r role states _ <<<"$(read_named "チェック")"
+expect_eq "チェック is a push button" "push button" "$role"
+if has_state "$states" focused; then pass "チェック has the focus"; else fail "チェック has no focus: $states"; fi
+if a11y_wait_event $'^object:state-changed:focused\t1\t.*\tpush button\tチェック$'; then
+    pass "the focus on チェック was announced"
+else
+    fail "no focus event for チェック"
+fi
+
+# ---- A time attack: the score and the clock announce every change of their texts.
+read -r bx by <<<"$background_point"
+xdotool mousemove $((ox + bx)) $((oy + by)) click 3
+# A popup is no child of the application on the bus: a screen reader learns of it by its events.
+a11y_wait_event $'^object:state-changed:showing\t1\t.*\tpopup menu\t' ||
+    die "no popup menu was announced after a right-click on the background"
+pass "the popup announces that it shows"
+# A popup takes every key of its program, whichever window the key was sent to; the first item
+# is the one that Down makes current.
+xdotool key Down
+a11y_wait_event $'^focus:\t.*\tmenu item\tﾀｲﾑｱﾀｯｸ開始$' ||
+    die "Down in the popup did not move the focus to ﾀｲﾑｱﾀｯｸ開始"
+pass "the popup's current item is announced as the focus"
+xdotool key Return
+if a11y_wait_event $'^object:property-change:accessible-name\t.*\tlabel\t0/3問正解$'; then
+    pass "the score's new text is announced"
+else
+    fail "no name change to 0/3問正解"
+fi
+# The countdown shows 3, 2, 1; then the clock counts tenths of a second.
+if a11y_wait_event $'^object:property-change:accessible-name\t.*\tlabel\t2$'; then
+    pass "the countdown's change is announced"
+else
+    fail "no name change to the countdown's 2"
+fi
+if a11y_wait_event $'^object:property-change:accessible-name\t.*\tlabel\t[0-9]+\\.[0-9]$'; then
+    pass "the clock's change is announced"
+else
+    fail "no name change to a clock's reading"
+fi
+
+if [ $failures -gt 0 ]; then
+    show_logs
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"
