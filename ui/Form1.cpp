@@ -425,21 +425,17 @@ bool Form1::HandleKey(const QKeyEvent& event) {
     }
     switch (key) {
         case Qt::Key_Left:
-            MoveCursor(SlotInDirection(cursorSlot_, Direction::Left));
-            return true;
+            return MoveCursor(Direction::Left);
         case Qt::Key_Right:
-            MoveCursor(SlotInDirection(cursorSlot_, Direction::Right));
-            return true;
+            return MoveCursor(Direction::Right);
         case Qt::Key_Up:
-            MoveCursor(SlotInDirection(cursorSlot_, Direction::Up));
-            return true;
+            return MoveCursor(Direction::Up);
         case Qt::Key_Down:
-            MoveCursor(SlotInDirection(cursorSlot_, Direction::Down));
-            return true;
+            return MoveCursor(Direction::Down);
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
             session_->ClearSlot(cursorSlot_);
-            MoveCursor(cursorSlot_);
+            ShowCursor();
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -459,18 +455,26 @@ bool Form1::HandleKey(const QKeyEvent& event) {
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         session_->PlaceTile(key - Qt::Key_0, cursorSlot_);
-        MoveCursor(cursorSlot_);
+        ShowCursor();
         return true;
     }
     return false;
 }
 
-void Form1::MoveCursor(int slot) {
-    cursorSlot_ = slot;
+bool Form1::MoveCursor(Direction direction) {
+    // The first key only shows where the cursor stands.
+    if (cursorShown_) {
+        cursorSlot_ = SlotInDirection(cursorSlot_, direction);
+    }
+    ShowCursor();
+    return true;
+}
+
+void Form1::ShowCursor() {
     cursorShown_ = true;
     selectedTile_.reset();
-    Picture1[slot]->setFocus();
     ShowState();
+    Picture1[cursorSlot_]->setFocus();
 }
 
 void Form1::OpenPopup() {

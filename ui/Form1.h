@@ -17,6 +17,7 @@
 #include "core/random_source.h"
 #include "core/tile_placement.h"
 #include "settings/settings_file.h"
+#include "ui/slot_navigation.h"
 #include "ui/twips.h"
 #include "ui/window_services.h"
 
@@ -89,7 +90,8 @@ class Form1 : public QWidget {
 
     // The keys of the game; false for any other key.
     bool HandleKey(const QKeyEvent& event);
-    void MoveCursor(int slot);
+    bool MoveCursor(Direction direction);
+    void ShowCursor();
     void ShowMessage(const std::string& message);
     // Shows the board and the time attack as they stand now.
     void ShowState();
