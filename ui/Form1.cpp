@@ -310,7 +310,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return button != kLeftButton;  // the buttons click with the left button only
     }
     if (button == kLeftButton) {
-        ClickAt(mapFromGlobal(press->globalPosition().toPoint()));
+        ClickAt(static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint()));
+        ShowState();
     }
     return true;
 }
