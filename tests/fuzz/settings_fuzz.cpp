@@ -150,7 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view(contents).substr(prefix, contents.size() - prefix - suffix);
     const std::string_view inserted =
         std::string_view(after).substr(prefix, after.size() - prefix - suffix);
-    Check(removed.find('\n') == std::string_view::npos, "a line end was removed");
-    Check(std::count(inserted.begin(), inserted.end(), '\n') <= 2, "too many lines were added");
+    // A CR, an LF or a CR LF ends a line: none of them goes, and at most two lines come.
+    Check(removed.find_first_of("\r\n") == std::string_view::npos, "a line end was removed");
+    Check(std::count(inserted.begin(), inserted.end(), '\n') <= 2 &&
+              std::count(inserted.begin(), inserted.end(), '\r') <= 2,
+          "too many lines were added");
     return 0;
 }

@@ -113,6 +113,34 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+void PrintTo(const LineEndStyle& style, std::ostream* stream) {
+    *stream << style.name;
+}
+
+const std::vector<LineEndStyle>& LineEndStyles() {
+    static const std::vector<LineEndStyle> styles = [] {
+        std::vector<std::string> lone_cr(12, "\r\n");
+        lone_cr[2] = "\r";
+        return std::vector<LineEndStyle>{
+            {"LF", {"\n"}},
+            {"CRLF", {"\r\n"}},
+            {"CR", {"\r"}},
+            // No CR falls right before an empty LF line, which would join them into one CR LF.
+            {"mixed", {"\n", "\r", "\r\n"}},
+            {"lone CR inside CRLF", lone_cr},
+        };
+    }();
+    return styles;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines, const LineEndStyle& style) {
+    std::string text;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        text += lines[index] + style.EndOf(index);
+    }
+    return text;
+}
+
 HelperProcess StartHelper(const std::vector<std::string>& args, const Environment& environment,
                           const fs::path& program) {
     int input[2];

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,21 @@ std::string TestName(std::string text);
 
 // The file's lines, each with its line end.
 std::vector<std::string> SplitLines(std::string_view text);
+
+// How the lines of a test file end: line i ends as `ends[i % ends.size()]`.
+struct LineEndStyle {
+    const char* name;
+    std::vector<std::string> ends;
+    const std::string& EndOf(std::size_t line) const { return ends[line % ends.size()]; }
+};
+
+void PrintTo(const LineEndStyle& style, std::ostream* stream);
+
+// LF, CR LF, CR alone, the three mixed, and CR LF with one lone CR among them.
+const std::vector<LineEndStyle>& LineEndStyles();
+
+// `lines` joined, each with its line end in `style`.
+std::string JoinedLines(const std::vector<std::string>& lines, const LineEndStyle& style);
 
 // Environment variables to set (or, without a value, to remove) for a helper process.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
