@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "settings/ini_text.h"
 
@@ -27,6 +29,11 @@ constexpr int kLinkHops = 40;
 
 // The longest value GetPrivateProfileStringA hands over into a buffer of 511 characters.
 constexpr std::size_t kLongestValue = 510;
+
+// How long a writer waits for another to finish, and how often it looks. Another copy's write
+// takes milliseconds.
+constexpr auto kLockWait = std::chrono::seconds(1);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 class FileDescriptor {
   public:
@@ -124,11 +131,19 @@ FileDescriptor OpenLockFile(const fs::path& file) {
                                           : open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Takes the lock, waiting at most kLockWait: a copy of the game stopped while it holds the lock,
+// or anyone else who keeps it, must not freeze the closing of every other copy. False when the
+// lock stays taken; the write is then skipped.
 bool Lock(int descriptor) {
-    while (flock(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
+        std::this_thread::sleep_for(kLockPoll);
     }
     return true;
 }
@@ -189,9 +204,9 @@ std::optional<fs::path> ConfigurationDirectory() {
 
 }  // namespace
 
-fs::path RunningExecutable() {
+fs::path RunningExecutable(const fs::path& link) {
     std::error_code error;
-    return fs::read_symlink("/proc/self/exe", error);
+    return fs::read_symlink(link, error);
 }
 
 fs::path SettingsFileBeside(const fs::path& executable) {
@@ -226,6 +241,9 @@ fs::path SettingsFileFor(const fs::path& executable) {
 }
 
 std::string ReadIniString(const fs::path& file, std::string_view section, std::string_view key) {
+    if (file.empty()) {
+        return "";
+    }
     // Not blocking, so that a FIFO at the path is refused instead of waited on.
     const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!descriptor.valid()) {
@@ -245,7 +263,7 @@ std::string ReadIniString(const fs::path& file, std::string_view section, std::s
 
 void WriteIniString(const fs::path& file, std::string_view section, std::string_view key,
                     std::string_view value) {
-    if (!CanStoreIniValue(section, key, value)) {
+    if (file.empty() || !CanStoreIniValue(section, key, value)) {
         return;
     }
     const std::optional<fs::path> target = FollowLinks(file);

@@ -7,8 +7,9 @@
 
 namespace corvil {
 
-// The path of the running executable, as the kernel reports it.
-std::filesystem::path RunningExecutable();
+// The path of the running executable, as the kernel reports it through `link`; empty when that
+// cannot be read. Without a path there is no settings file: reads give "" and writes do nothing.
+std::filesystem::path RunningExecutable(const std::filesystem::path& link = "/proc/self/exe");
 
 // The settings file of `executable`: its directory, one separator, its name without extension
 // and ".ini". A root directory already ends with the separator and gets no second one.
@@ -25,7 +26,8 @@ std::string ReadIniString(const std::filesystem::path& file, std::string_view se
                           std::string_view key);
 
 // Stores `value` under `key` in `section` of `file`, creating what is missing and leaving every
-// other line as it was. Atomic and serialised against other writers; a failure is silent.
+// other line as it was. Atomic and serialised against other writers; a failure is silent, and a
+// write that cannot have the lock within a second is skipped.
 void WriteIniString(const std::filesystem::path& file, std::string_view section,
                     std::string_view key, std::string_view value);
 

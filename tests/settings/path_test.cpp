@@ -44,6 +44,26 @@ TEST(RunningExecutable, IsThisTestProgram) {
     EXPECT_TRUE(fs::is_regular_file(executable));
 }
 
+// When the executable's path cannot be read there is no settings file at all: nothing is read,
+// and nothing is made, in the current folder least of all.
+TEST(RunningExecutable, UnreadableGivesNoSettingsFile) {
+    const TemporaryDirectory directory;
+    const fs::path unreadable = RunningExecutable(directory.path() / "no-such-link");
+    EXPECT_TRUE(unreadable.empty());
+    EXPECT_TRUE(SettingsFileFor(unreadable).empty());
+
+    WriteBytes(directory.path() / ".ini", "[Data]\nXPOS=1\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(directory.path());
+    SetIniString("Data", "XPOS", "300", unreadable);
+    const std::string read = GetIniString("Data", "XPOS", unreadable);
+    fs::current_path(previous);
+
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(settings_test::Entries(directory.path()), std::vector<std::string>{".ini"});
+    EXPECT_EQ(ReadBytes(directory.path() / ".ini"), "[Data]\nXPOS=1\n");
+}
+
 TEST(SettingsFileFor, WritableFolderKeepsTheFileBeside) {
     const TemporaryDirectory directory;
     const fs::path executable = directory.path() / "corvil";

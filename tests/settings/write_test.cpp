@@ -409,6 +409,20 @@ TEST_F(UnwritableFolder, WritableFileIsRewrittenInPlace) {
     EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
 }
 
+// Without a lock file, which this folder cannot take, writers lock the settings file itself.
+TEST_F(UnwritableFolder, HeldFileLockSkipsTheWrite) {
+    runner_->GiveAway(file_);
+    CloseFolder();
+    const settings_test::HeldLock held(file_);
+    settings_test::HelperProcess writer =
+        runner_->Start({"write", file_.string(), "Data", "MAX", "1"});
+    const auto result = settings_test::FinishWithin(writer, std::chrono::seconds(30));
+    ASSERT_TRUE(result.has_value()) << "the write still waits for the lock";
+    EXPECT_EQ(result->exit_code, 0);
+    EXPECT_EQ(ReadBytes(file_), fixture_);
+    EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
+}
+
 TEST_F(UnwritableFolder, FullDiskLeavesTheOldFileInPlace) {
     runner_->GiveAway(file_);
     CloseFolder();
