@@ -202,6 +202,34 @@ std::optional<fs::path> ConfigurationDirectory() {
     return std::nullopt;
 }
 
+// The value of `key` as `file` holds it, read as ReadIniString reads it; nothing when the file
+// does not hold the key or cannot be read.
+std::optional<std::string> HeldValue(const fs::path& file, std::string_view section,
+                                     std::string_view key) {
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    // Not blocking, so that a FIFO at the path is refused instead of waited on.
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.valid()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> contents = ReadContents(descriptor.get());
+    if (!contents) {
+        return std::nullopt;
+    }
+    const std::optional<std::string_view> held = FindIniValue(*contents, section, key);
+    if (!held) {
+        return std::nullopt;
+    }
+    std::string_view value = *held;
+    value = value.substr(0, kLongestValue);
+    value = value.substr(0, value.find('\0'));
+    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+    value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
+    return std::string(value);
+}
+
 }  // namespace
 
 fs::path RunningExecutable(const fs::path& link) {
@@ -241,24 +269,7 @@ fs::path SettingsFileFor(const fs::path& executable) {
 }
 
 std::string ReadIniString(const fs::path& file, std::string_view section, std::string_view key) {
-    if (file.empty()) {
-        return "";
-    }
-    // Not blocking, so that a FIFO at the path is refused instead of waited on.
-    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!descriptor.valid()) {
-        return "";
-    }
-    const std::optional<std::string> contents = ReadContents(descriptor.get());
-    if (!contents) {
-        return "";
-    }
-    std::string_view value = FindIniValue(*contents, section, key).value_or("");
-    value = value.substr(0, kLongestValue);
-    value = value.substr(0, value.find('\0'));
-    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-    value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
-    return std::string(value);
+    return HeldValue(file, section, key).value_or("");
 }
 
 void WriteIniString(const fs::path& file, std::string_view section, std::string_view key,
@@ -296,7 +307,14 @@ void WriteIniString(const fs::path& file, std::string_view section, std::string_
 
 std::string GetIniString(std::string_view section, std::string_view key,
                          const fs::path& executable) {
-    return ReadIniString(SettingsFileFor(executable), section, key);
+    const fs::path written = SettingsFileFor(executable);
+    if (std::optional<std::string> value = HeldValue(written, section, key)) {
+        return *value;
+    }
+    // A file beside the executable that the game cannot write still gives what the player's own
+    // file does not yet hold.
+    const fs::path beside = SettingsFileBeside(executable);
+    return beside != written ? ReadIniString(beside, section, key) : "";
 }
 
 void SetIniString(std::string_view section, std::string_view key, std::string_view value,

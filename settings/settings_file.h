@@ -32,6 +32,9 @@ void WriteIniString(const std::filesystem::path& file, std::string_view section,
                     std::string_view key, std::string_view value);
 
 // The game's two operations on its own settings file; the path is worked out anew at every call.
+// SetIniString writes to SettingsFileFor(executable). GetIniString reads a key from that file
+// and, where it does not hold the key, from the file beside the executable, so that a file there
+// that the game cannot write still gives its values until the player's own file holds newer ones.
 std::string GetIniString(std::string_view section, std::string_view key,
                          const std::filesystem::path& executable = RunningExecutable());
 void SetIniString(std::string_view section, std::string_view key, std::string_view value,

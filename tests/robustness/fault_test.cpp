@@ -371,14 +371,19 @@ TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder)
     WriteBytes(Settings(), before);
     fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
                                                   fs::perms::others_read | fs::perms::others_exec);
+    // Without a file of the player's own, the one beside the executable gives every value.
     const Outcome first = runner.Drive(Executable(), {"move", "7", "9", "close"});
     ASSERT_TRUE(first.exited()) << first.output;
+    ExpectPlaced(first, 100, 200);
+    EXPECT_EQ(first.Line("best"), std::vector<std::string>{"41.2"});
     EXPECT_EQ(ReadBytes(Settings()), before);
     const fs::path moved = folder_.path() / "config" / "corvil" / "corvil.ini";
     EXPECT_EQ(ReadIniString(moved, "Data", "XPOS"), Twips(7));
     EXPECT_EQ(ReadIniString(moved, "Data", "YPOS"), Twips(9));
+    // With one, its position wins, and the best time it does not hold still comes from beside.
     const Outcome second = runner.Drive(Executable());
     ExpectPlaced(second, 7, 9);
+    EXPECT_EQ(second.Line("best"), std::vector<std::string>{"41.2"});
 }
 
 // A tmpfs of 64 KiB, filled up; skipped where this process may not mount one.

@@ -193,5 +193,57 @@ TEST_F(Fallback, ConfigurationFolderIsCreatedOnFirstWrite) {
     EXPECT_TRUE(fs::is_empty(directory_.path() / "game"));
 }
 
+// A read-only file beside the executable, in a folder the game cannot write: each key is read from
+// the player's own file where it holds the key, and from the file beside where it does not.
+TEST_F(Fallback, ReadOnlyFileBesideIsReadWhereThePlayersOwnHoldsNothing) {
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    const std::string beside = "[Data]\nXPOS=1500\nYPOS=3000\nMAX=412\n";
+    WriteBytes(folder / "corvil.ini", beside);
+    fs::permissions(folder / "corvil.ini",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Close(folder);
+    const std::string executable = (folder / "corvil").string();
+    const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+    const fs::path own = home_ / ".config" / "corvil" / "corvil.ini";
+    const auto get = [&](const char* key) {
+        return runner_->Run({"get", "Data", key, executable}, environment).output;
+    };
+
+    // No file of the player's own yet.
+    EXPECT_EQ(get("XPOS"), "1500");
+    EXPECT_EQ(get("YPOS"), "3000");
+    EXPECT_EQ(get("MAX"), "412");
+    EXPECT_EQ(get("NONE"), "");
+
+    // The game's close writes the position to the player's own file, which is read first from now.
+    EXPECT_EQ(runner_->Run({"set", "Data", "XPOS", "15", executable}, environment).exit_code, 0);
+    EXPECT_EQ(runner_->Run({"set", "Data", "YPOS", "-30", executable}, environment).exit_code, 0);
+    EXPECT_EQ(ReadBytes(own), "[Data]\nXPOS=15\nYPOS=-30\n");
+    EXPECT_EQ(get("XPOS"), "15");
+    EXPECT_EQ(get("YPOS"), "-30");
+    EXPECT_EQ(get("MAX"), "412");
+
+    // A key the player's own file holds, even empty, hides the one beside.
+    WriteBytes(own, "[Data]\nXPOS=15\nYPOS=-30\nMAX=\n");
+    EXPECT_EQ(get("MAX"), "");
+    EXPECT_EQ(ReadBytes(folder / "corvil.ini"), beside);
+}
+
+// Where the game writes beside the executable, that file is the only one read.
+TEST_F(Fallback, WritableFolderReadsOnlyTheFileBeside) {
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    runner_->GiveAway(folder);
+    const fs::path own = home_ / ".config" / "corvil" / "corvil.ini";
+    fs::create_directories(own.parent_path());
+    WriteBytes(own, "[Data]\nXPOS=15\nMAX=99\n");
+    WriteBytes(folder / "corvil.ini", "[Data]\nXPOS=1500\n");
+    const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+    const std::string executable = (folder / "corvil").string();
+    EXPECT_EQ(runner_->Run({"get", "Data", "XPOS", executable}, environment).output, "1500");
+    EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "");
+}
+
 }  // namespace
 }  // namespace corvil
