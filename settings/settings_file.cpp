@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "settings/ini_text.h"
+#include "settings/rewrite_record.h"
 
 namespace corvil {
 namespace {
@@ -53,8 +54,8 @@ class FileDescriptor {
 };
 
 // The whole contents of an open regular file, or nothing when it is something else, too large
-// or unreadable.
-std::optional<std::string> ReadContents(int descriptor) {
+// or unreadable; `shrank` tells whether it ended before the size it had when the read began.
+std::optional<std::string> ReadContentsOnce(int descriptor, bool& shrank) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size > kLargestFile) {
@@ -84,7 +85,20 @@ std::optional<std::string> ReadContents(int descriptor) {
         }
         length += static_cast<std::size_t>(count);
     }
+    shrank = length < static_cast<std::size_t>(status.st_size);
     contents.resize(length);
+    return contents;
+}
+
+// The whole contents of an open regular file. A rewrite in place ends by cutting the file
+// short, and a read that met that cut may hold a head only half rewritten: it is read again.
+std::optional<std::string> ReadContents(int descriptor) {
+    constexpr int kAttempts = 3;
+    std::optional<std::string> contents;
+    bool shrank = true;
+    for (int attempt = 0; attempt < kAttempts && shrank; ++attempt) {
+        contents = ReadContentsOnce(descriptor, shrank);
+    }
     return contents;
 }
 
@@ -178,15 +192,40 @@ Replaced ReplaceByRename(const fs::path& file, const struct stat& old, std::stri
     return Replaced::kDone;
 }
 
-// Rewrites the open file where it stands, for a writable file in a directory that takes no new
-// files. Not safe against a crash midway, but the space is reserved first, so a full disk leaves
-// the old contents.
-void RewriteInPlace(int descriptor, std::string_view contents) {
-    const auto size = static_cast<off_t>(contents.size());
-    if (posix_fallocate(descriptor, 0, size) == 0 && WriteAll(descriptor, contents, 0) &&
-        ftruncate(descriptor, size) == 0) {
+void CutTo(int descriptor, std::size_t size) {
+    if (ftruncate(descriptor, static_cast<off_t>(size)) == 0) {
         fsync(descriptor);
     }
+}
+
+// Rewrites the open file where it stands, for a writable file in a folder that takes no new file,
+// so that no temporary file can be renamed over it. The new text is first recorded beyond the old
+// and the new end (PlanInPlaceRewrite), so that a kill of the game at any moment, as by a crash,
+// SIGKILL or the out-of-memory killer, leaves a file that reads as its old text or its new one,
+// never a mix. Nothing is promised against a power loss or a crash of the system: the disk may
+// keep the pages of the head and of the record in another order than they were written. A write
+// that fails before the record is whole (a full disk) cuts the file back to its old text.
+void RewriteInPlace(int descriptor, std::string_view old, std::string_view contents) {
+    const InPlaceRewrite plan = PlanInPlaceRewrite(old, contents);
+    // A file that large could not be read back after a kill; it is left as it is.
+    if (plan.extent() > static_cast<std::size_t>(kLargestFile)) {
+        return;
+    }
+    for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+        const FileWrite& write = plan.writes[index];
+        if (!WriteAll(descriptor, write.bytes, static_cast<off_t>(write.offset))) {
+            // Until the record is whole the file reads as its old text, which is all it keeps
+            // once cut back; after, it reads as the new text as it stands.
+            if (index < kRecordWrites) {
+                CutTo(descriptor, old.size());
+            }
+            return;
+        }
+        if (index + 1 == kRecordWrites) {
+            fsync(descriptor);
+        }
+    }
+    CutTo(descriptor, plan.size);
 }
 
 // The player's configuration directory, or nothing when the environment names none.
@@ -206,19 +245,11 @@ std::optional<fs::path> ConfigurationDirectory() {
 // does not hold the key or cannot be read.
 std::optional<std::string> HeldValue(const fs::path& file, std::string_view section,
                                      std::string_view key) {
-    if (file.empty()) {
+    const std::optional<std::string> text = ReadSettingsText(file);
+    if (!text) {
         return std::nullopt;
     }
-    // Not blocking, so that a FIFO at the path is refused instead of waited on.
-    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!descriptor.valid()) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> contents = ReadContents(descriptor.get());
-    if (!contents) {
-        return std::nullopt;
-    }
-    const std::optional<std::string_view> held = FindIniValue(*contents, section, key);
+    const std::optional<std::string_view> held = FindIniValue(*text, section, key);
     if (!held) {
         return std::nullopt;
     }
@@ -231,6 +262,23 @@ std::optional<std::string> HeldValue(const fs::path& file, std::string_view sect
 }
 
 }  // namespace
+
+std::optional<std::string> ReadSettingsText(const fs::path& file) {
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    // Not blocking, so that a FIFO at the path is refused instead of waited on.
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.valid()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> contents = ReadContents(descriptor.get());
+    if (!contents) {
+        return std::nullopt;
+    }
+    std::optional<std::string> recovered = RecoveredText(*contents);
+    return recovered ? std::move(recovered) : std::move(contents);
+}
 
 fs::path RunningExecutable(const fs::path& link) {
     std::error_code error;
@@ -296,12 +344,14 @@ void WriteIniString(const fs::path& file, std::string_view section, std::string_
     if (!old || fstat(descriptor.get(), &status) != 0) {
         return;
     }
-    const std::string contents = SetIniValue(*old, section, key, value);
+    // A rewrite in place that a kill cut short is finished, or undone, by this write.
+    const std::optional<std::string> recovered = RecoveredText(*old);
+    const std::string contents = SetIniValue(recovered ? *recovered : *old, section, key, value);
     if (contents == *old) {
         return;
     }
     if (ReplaceByRename(*target, status, contents) == Replaced::kDirectoryRefused) {
-        RewriteInPlace(descriptor.get(), contents);
+        RewriteInPlace(descriptor.get(), *old, contents);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::filesystem::path SettingsFileBeside(const std::filesystem::path& executable
 // written and holds no writable settings file; then the same name in the player's configuration
 // directory ($XDG_CONFIG_HOME/corvil, by default ~/.config/corvil).
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
+
+// The text that reads of `file` see: its contents, with a rewrite in place that a kill cut short
+// finished when its record of the new text is whole, and undone when not; nothing when the file
+// cannot be read.
+std::optional<std::string> ReadSettingsText(const std::filesystem::path& file);
 
 // The value of `key` in `section` of `file`, at most 510 characters, cut at the first NUL and
 // without spaces at either end; "" when the file, the section or the key is missing.
