@@ -68,16 +68,12 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
     bool line_end_known = false;
     std::size_t position = BodyStart(text);
     while (position < text.size()) {
-        const std::size_t newline = text.find('\n', position);
-        const bool has_line_end = newline != std::string_view::npos;
-        std::size_t content_end = has_line_end ? newline : text.size();
-        const std::size_t next = has_line_end ? newline + 1 : text.size();
-        const bool crlf = has_line_end && content_end > position && text[content_end - 1] == '\r';
-        if (crlf) {
-            --content_end;
-        }
+        const IniLine bounds = IniLineAt(text, position);
+        const std::size_t content_end = bounds.content_end;
+        const std::size_t next = bounds.next;
+        const bool has_line_end = bounds.has_line_end();
         if (has_line_end && !line_end_known) {
-            location.line_end = crlf ? "\r\n" : "\n";
+            location.line_end = text.substr(content_end, next - content_end);
             line_end_known = true;
         }
         const std::string_view line = TrimStart(text.substr(position, content_end - position));
@@ -131,6 +127,15 @@ std::string StoredValue(std::string_view value) {
 
 }  // namespace
 
+IniLine IniLineAt(std::string_view text, std::size_t position) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+    if (end == text.size()) {
+        return {end, end};
+    }
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {end, end + (crlf ? 2 : 1)};
+}
+
 std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
                                              std::string_view key) {
     const Location location = Locate(text, section, key);
@@ -181,11 +186,18 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
         after_unended_line = !location.section_end_has_line_end;
     } else {
         added = '[' + std::string(Trim(section)) + ']' + std::string(line_end) + key_line;
-        after_unended_line = text.size() > BodyStart(text) && !text.ends_with('\n');
+        after_unended_line =
+            text.size() > BodyStart(text) && !text.ends_with('\n') && !text.ends_with('\r');
     }
     // A line added after a last line that has no line end takes the line end before it, so
     // that the old bytes stay as they were and the file still ends as it did.
-    added = after_unended_line ? std::string(line_end) + added : added + std::string(line_end);
+    if (after_unended_line) {
+        added.insert(0, line_end);
+    } else {
+        // A lone CR before a line that starts with LF would join it as one CR LF line end.
+        const bool joins_next = line_end == "\r" && text.substr(insert_at).starts_with('\n');
+        added += joins_next ? "\r\n" : line_end;
+    }
     result.insert(insert_at, added);
     return result;
 }

@@ -1,11 +1,23 @@
 // INI text in memory: finding a value and setting one, with no file access.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace corvil {
+
+// A line of an INI text: its text ends at `content_end`, and the next line starts at `next`.
+struct IniLine {
+    std::size_t content_end;
+    std::size_t next;
+    bool has_line_end() const { return next > content_end; }
+};
+
+// The line that starts at `position` of `text`. A CR, an LF or a CR LF ends a line, as the
+// system's own profile functions read them; the last line may have no line end.
+IniLine IniLineAt(std::string_view text, std::size_t position);
 
 // The value of `key` in `section` of the INI `text`, as the file spells it after removing
 // whitespace at both ends and one pair of matching quotes; nothing when the section or the key is
@@ -20,7 +32,8 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 bool CanStoreIniValue(std::string_view section, std::string_view key, std::string_view value);
 
 // `text` with `key` in `section` set to `value`, adding the section at the end or the key at the
-// end of its section when missing. All other bytes are kept; `text` comes back unchanged when
+// end of its section when missing. All other bytes are kept, each line with its own line end; an
+// added line ends as the text's first line does. `text` comes back unchanged when
 // CanStoreIniValue refuses.
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);

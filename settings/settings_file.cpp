@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "settings/ini_text.h"
+#include "settings/rewrite_record.h"
 
 namespace corvil {
 namespace {
@@ -27,6 +30,11 @@ constexpr int kLinkHops = 40;
 
 // The longest value GetPrivateProfileStringA hands over into a buffer of 511 characters.
 constexpr std::size_t kLongestValue = 510;
+
+// How long a writer waits for another to finish, and how often it looks. Another copy's write
+// takes milliseconds.
+constexpr auto kLockWait = std::chrono::seconds(1);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 class FileDescriptor {
   public:
@@ -46,8 +54,8 @@ class FileDescriptor {
 };
 
 // The whole contents of an open regular file, or nothing when it is something else, too large
-// or unreadable.
-std::optional<std::string> ReadContents(int descriptor) {
+// or unreadable; `shrank` tells whether it ended before the size it had when the read began.
+std::optional<std::string> ReadContentsOnce(int descriptor, bool& shrank) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size > kLargestFile) {
@@ -77,7 +85,20 @@ std::optional<std::string> ReadContents(int descriptor) {
         }
         length += static_cast<std::size_t>(count);
     }
+    shrank = length < static_cast<std::size_t>(status.st_size);
     contents.resize(length);
+    return contents;
+}
+
+// The whole contents of an open regular file. A rewrite in place ends by cutting the file
+// short, and a read that met that cut may hold a head only half rewritten: it is read again.
+std::optional<std::string> ReadContents(int descriptor) {
+    constexpr int kAttempts = 3;
+    std::optional<std::string> contents;
+    bool shrank = true;
+    for (int attempt = 0; attempt < kAttempts && shrank; ++attempt) {
+        contents = ReadContentsOnce(descriptor, shrank);
+    }
     return contents;
 }
 
@@ -124,11 +145,19 @@ FileDescriptor OpenLockFile(const fs::path& file) {
                                           : open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Takes the lock, waiting at most kLockWait: a copy of the game stopped while it holds the lock,
+// or anyone else who keeps it, must not freeze the closing of every other copy. False when the
+// lock stays taken; the write is then skipped.
 bool Lock(int descriptor) {
-    while (flock(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
+        std::this_thread::sleep_for(kLockPoll);
     }
     return true;
 }
@@ -163,15 +192,40 @@ Replaced ReplaceByRename(const fs::path& file, const struct stat& old, std::stri
     return Replaced::kDone;
 }
 
-// Rewrites the open file where it stands, for a writable file in a directory that takes no new
-// files. Not safe against a crash midway, but the space is reserved first, so a full disk leaves
-// the old contents.
-void RewriteInPlace(int descriptor, std::string_view contents) {
-    const auto size = static_cast<off_t>(contents.size());
-    if (posix_fallocate(descriptor, 0, size) == 0 && WriteAll(descriptor, contents, 0) &&
-        ftruncate(descriptor, size) == 0) {
+void CutTo(int descriptor, std::size_t size) {
+    if (ftruncate(descriptor, static_cast<off_t>(size)) == 0) {
         fsync(descriptor);
     }
+}
+
+// Rewrites the open file where it stands, for a writable file in a folder that takes no new file,
+// so that no temporary file can be renamed over it. The new text is first recorded beyond the old
+// and the new end (PlanInPlaceRewrite), so that a kill of the game at any moment, as by a crash,
+// SIGKILL or the out-of-memory killer, leaves a file that reads as its old text or its new one,
+// never a mix. Nothing is promised against a power loss or a crash of the system: the disk may
+// keep the pages of the head and of the record in another order than they were written. A write
+// that fails before the record is whole (a full disk) cuts the file back to its old text.
+void RewriteInPlace(int descriptor, std::string_view old, std::string_view contents) {
+    const InPlaceRewrite plan = PlanInPlaceRewrite(old, contents);
+    // A file that large could not be read back after a kill; it is left as it is.
+    if (plan.extent() > static_cast<std::size_t>(kLargestFile)) {
+        return;
+    }
+    for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+        const FileWrite& write = plan.writes[index];
+        if (!WriteAll(descriptor, write.bytes, static_cast<off_t>(write.offset))) {
+            // Until the record is whole the file reads as its old text, which is all it keeps
+            // once cut back; after, it reads as the new text as it stands.
+            if (index < kRecordWrites) {
+                CutTo(descriptor, old.size());
+            }
+            return;
+        }
+        if (index + 1 == kRecordWrites) {
+            fsync(descriptor);
+        }
+    }
+    CutTo(descriptor, plan.size);
 }
 
 // The player's configuration directory, or nothing when the environment names none.
@@ -187,11 +241,48 @@ std::optional<fs::path> ConfigurationDirectory() {
     return std::nullopt;
 }
 
+// The value of `key` as `file` holds it, read as ReadIniString reads it; nothing when the file
+// does not hold the key or cannot be read.
+std::optional<std::string> HeldValue(const fs::path& file, std::string_view section,
+                                     std::string_view key) {
+    const std::optional<std::string> text = ReadSettingsText(file);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::optional<std::string_view> held = FindIniValue(*text, section, key);
+    if (!held) {
+        return std::nullopt;
+    }
+    std::string_view value = *held;
+    value = value.substr(0, kLongestValue);
+    value = value.substr(0, value.find('\0'));
+    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+    value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
+    return std::string(value);
+}
+
 }  // namespace
 
-fs::path RunningExecutable() {
+std::optional<std::string> ReadSettingsText(const fs::path& file) {
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    // Not blocking, so that a FIFO at the path is refused instead of waited on.
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.valid()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> contents = ReadContents(descriptor.get());
+    if (!contents) {
+        return std::nullopt;
+    }
+    std::optional<std::string> recovered = RecoveredText(*contents);
+    return recovered ? std::move(recovered) : std::move(contents);
+}
+
+fs::path RunningExecutable(const fs::path& link) {
     std::error_code error;
-    return fs::read_symlink("/proc/self/exe", error);
+    return fs::read_symlink(link, error);
 }
 
 fs::path SettingsFileBeside(const fs::path& executable) {
@@ -226,26 +317,12 @@ fs::path SettingsFileFor(const fs::path& executable) {
 }
 
 std::string ReadIniString(const fs::path& file, std::string_view section, std::string_view key) {
-    // Not blocking, so that a FIFO at the path is refused instead of waited on.
-    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!descriptor.valid()) {
-        return "";
-    }
-    const std::optional<std::string> contents = ReadContents(descriptor.get());
-    if (!contents) {
-        return "";
-    }
-    std::string_view value = FindIniValue(*contents, section, key).value_or("");
-    value = value.substr(0, kLongestValue);
-    value = value.substr(0, value.find('\0'));
-    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-    value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
-    return std::string(value);
+    return HeldValue(file, section, key).value_or("");
 }
 
 void WriteIniString(const fs::path& file, std::string_view section, std::string_view key,
                     std::string_view value) {
-    if (!CanStoreIniValue(section, key, value)) {
+    if (file.empty() || !CanStoreIniValue(section, key, value)) {
         return;
     }
     const std::optional<fs::path> target = FollowLinks(file);
@@ -267,18 +344,27 @@ void WriteIniString(const fs::path& file, std::string_view section, std::string_
     if (!old || fstat(descriptor.get(), &status) != 0) {
         return;
     }
-    const std::string contents = SetIniValue(*old, section, key, value);
+    // A rewrite in place that a kill cut short is finished, or undone, by this write.
+    const std::optional<std::string> recovered = RecoveredText(*old);
+    const std::string contents = SetIniValue(recovered ? *recovered : *old, section, key, value);
     if (contents == *old) {
         return;
     }
     if (ReplaceByRename(*target, status, contents) == Replaced::kDirectoryRefused) {
-        RewriteInPlace(descriptor.get(), contents);
+        RewriteInPlace(descriptor.get(), *old, contents);
     }
 }
 
 std::string GetIniString(std::string_view section, std::string_view key,
                          const fs::path& executable) {
-    return ReadIniString(SettingsFileFor(executable), section, key);
+    const fs::path written = SettingsFileFor(executable);
+    if (std::optional<std::string> value = HeldValue(written, section, key)) {
+        return *value;
+    }
+    // A file beside the executable that the game cannot write still gives what the player's own
+    // file does not yet hold.
+    const fs::path beside = SettingsFileBeside(executable);
+    return beside != written ? ReadIniString(beside, section, key) : "";
 }
 
 void SetIniString(std::string_view section, std::string_view key, std::string_view value,

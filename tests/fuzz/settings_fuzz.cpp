@@ -1,4 +1,5 @@
-// Fuzzes the settings file: arbitrary contents, then a read and a write whose effects are checked.
+// Fuzzes the settings file: arbitrary contents, then a read and a write whose effects are checked,
+// and the same write made in place and cut short.
 //
 // Input: a section choice, a key choice, two bytes of value length, the value, then the file's
 // contents. A choice below the size of its table picks a name from it; any other takes the next
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "settings/ini_text.h"
+#include "settings/rewrite_record.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -89,6 +91,46 @@ const fs::path& WorkFile() {
     return *file;
 }
 
+// The first `count` bytes of `write` put into `file`, as a write cut short would leave them.
+void Apply(std::string& file, const corvil::FileWrite& write, std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    if (file.size() < write.offset + count) {
+        file.resize(write.offset + count, '\0');
+    }
+    std::copy_n(write.bytes.begin(), count,
+                file.begin() + static_cast<std::ptrdiff_t>(write.offset));
+}
+
+// The same change made in place over `old`, cut short at the start, the middle and the end of
+// each write, as a kill would leave it: readers see `before` until the record is whole, then
+// `after`, and a finished rewrite leaves `after` alone.
+void CheckCutRewrites(const std::string& old, const std::string& before, const std::string& after) {
+    const corvil::InPlaceRewrite plan = corvil::PlanInPlaceRewrite(old, after);
+    std::string file = old;
+    for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+        const corvil::FileWrite& write = plan.writes[index];
+        const std::size_t size = write.bytes.size();
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, size / 2, size - 1, size}) {
+            // The trailer, within one page, is written whole or not at all.
+            if (count > size || (index == 0 && count != 0 && count != size)) {
+                continue;
+            }
+            std::string cut = file;
+            Apply(cut, write, count);
+            const std::string seen = corvil::RecoveredText(cut).value_or(cut);
+            Check(seen == before || seen == after, "a rewrite cut short reads as neither text");
+            Check(index > 0 || seen == before, "a trailer alone changed what is read");
+            Check(index < corvil::kRecordWrites || seen == after,
+                  "a rewrite with its record whole reads as the old text");
+        }
+        Apply(file, write, size);
+    }
+    file.resize(plan.size);
+    Check(file == after, "a finished rewrite left more than the new text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,6 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(after == contents, "a refused write changed the file");
         return 0;
     }
+    // The file as readers saw it, which a write finishes or undoes when a rewrite in place was
+    // cut short in it.
+    const std::string before = corvil::RecoveredText(contents).value_or(contents);
     std::string_view expected = std::string_view(value).substr(0, 510);
     expected.remove_prefix(std::min(expected.find_first_not_of(' '), expected.size()));
     expected = expected.substr(0, expected.find_last_not_of(' ') + 1);
@@ -140,17 +185,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One line's text replaced, or up to two whole lines added: nothing else moves.
     const std::size_t prefix =
-        std::mismatch(contents.begin(), contents.end(), after.begin(), after.end()).first -
-        contents.begin();
-    const std::size_t suffix_limit = std::min(contents.size(), after.size()) - prefix;
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first -
+        before.begin();
+    const std::size_t suffix_limit = std::min(before.size(), after.size()) - prefix;
     const std::size_t suffix =
-        std::mismatch(contents.rbegin(), contents.rbegin() + suffix_limit, after.rbegin()).first -
-        contents.rbegin();
+        std::mismatch(before.rbegin(), before.rbegin() + suffix_limit, after.rbegin()).first -
+        before.rbegin();
     const std::string_view removed =
-        std::string_view(contents).substr(prefix, contents.size() - prefix - suffix);
+        std::string_view(before).substr(prefix, before.size() - prefix - suffix);
     const std::string_view inserted =
         std::string_view(after).substr(prefix, after.size() - prefix - suffix);
-    Check(removed.find('\n') == std::string_view::npos, "a line end was removed");
-    Check(std::count(inserted.begin(), inserted.end(), '\n') <= 2, "too many lines were added");
+    // A CR, an LF or a CR LF ends a line: none of them goes, and at most two lines come.
+    Check(removed.find_first_of("\r\n") == std::string_view::npos, "a line end was removed");
+    Check(std::count(inserted.begin(), inserted.end(), '\n') <= 2 &&
+              std::count(inserted.begin(), inserted.end(), '\r') <= 2,
+          "too many lines were added");
+
+    CheckCutRewrites(contents, before, after);
     return 0;
 }

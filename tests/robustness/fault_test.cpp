@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -63,8 +64,8 @@ std::string Twips(int pixels) {
 // A fresh folder that "nobody" may enter, removed at the end with everything in it.
 class Folder {
   public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "corvil-fault.XXXXXX").string();
+    explicit Folder(const fs::path& base = fs::temp_directory_path()) {
+        std::string pattern = (base / "corvil-fault.XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
@@ -232,9 +233,9 @@ std::optional<std::string> NobodyUnavailable(const fs::path& work) {
 
 class GameFaults : public ::testing::Test {
   protected:
-    fs::path Executable() const { return folder_.path() / "game" / "corvil"; }
-    fs::path Settings() const { return folder_.path() / "game" / "corvil.ini"; }
-    void SetUp() override { fs::create_directory(folder_.path() / "game"); }
+    fs::path Executable() const { return game_ / "corvil"; }
+    fs::path Settings() const { return game_ / "corvil.ini"; }
+    void SetUp() override { fs::create_directory(game_); }
 
     static void ExpectPlaced(const Outcome& outcome, int x, int y) {
         EXPECT_EQ(outcome.Line("placed"),
@@ -243,6 +244,7 @@ class GameFaults : public ::testing::Test {
     }
 
     Folder folder_;
+    fs::path game_ = folder_.path() / "game";  // the game's folder
 };
 
 // Start-up reads what it can of a damaged file; shut-down adds the position and keeps the rest.
@@ -371,14 +373,19 @@ TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder)
     WriteBytes(Settings(), before);
     fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
                                                   fs::perms::others_read | fs::perms::others_exec);
+    // Without a file of the player's own, the one beside the executable gives every value.
     const Outcome first = runner.Drive(Executable(), {"move", "7", "9", "close"});
     ASSERT_TRUE(first.exited()) << first.output;
+    ExpectPlaced(first, 100, 200);
+    EXPECT_EQ(first.Line("best"), std::vector<std::string>{"41.2"});
     EXPECT_EQ(ReadBytes(Settings()), before);
     const fs::path moved = folder_.path() / "config" / "corvil" / "corvil.ini";
     EXPECT_EQ(ReadIniString(moved, "Data", "XPOS"), Twips(7));
     EXPECT_EQ(ReadIniString(moved, "Data", "YPOS"), Twips(9));
+    // With one, its position wins, and the best time it does not hold still comes from beside.
     const Outcome second = runner.Drive(Executable());
     ExpectPlaced(second, 7, 9);
+    EXPECT_EQ(second.Line("best"), std::vector<std::string>{"41.2"});
 }
 
 // A tmpfs of 64 KiB, filled up; skipped where this process may not mount one.
@@ -421,78 +428,139 @@ TEST_F(GameFaults, FullDiskLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(settings), SettingsText(Twips(8), Twips(10)));
 }
 
-// The game killed at random moments of its shut-down writing: the file stays whole, each value
-// the old one or the new one, and the next start reads it.
-TEST_F(GameFaults, KilledWhileWritingLosesNothing) {
-    constexpr int kKills = 30;
-    std::random_device device;
-    const unsigned seed = device();
-    std::cout << "kill moments seed: " << seed << "\n";
-    std::mt19937 random(seed);
-    WriteBytes(Settings(), SettingsText(Twips(5), Twips(6)));
-    Runner runner(folder_.path());
+// The game killed at moments of its shut-down writing, drawn from a fixed seed within 1.5 times an
+// uninterrupted close (CORVIL_KILL_SEED=N tries other moments): after every kill each key holds
+// its old value or its new one, nothing else in the file changed, and the next start reads it.
+class KilledWhileWriting : public GameFaults {
+  protected:
+    using TextOf = std::function<std::string(const std::string& x, const std::string& y)>;
 
-    // Waits for the driver's "ready": from then on it only closes, saves and ends.
-    const auto waitForReady = [](const Child& child) {
-        std::string seen;
-        char c = 0;
-        while (seen.find("ready\n") == std::string::npos && read(child.output, &c, 1) == 1) {
-            seen += c;
+    // Kills the game while it closes, moved to positions whose texts alternate between short and
+    // long, so that the text after them shifts. `text` gives the whole file for a position,
+    // `stored` the text that readers see in it, `entries` the folder's names after a clean close.
+    void KillWhileClosing(const Runner& runner, int kills, const TextOf& text,
+                          const std::function<std::string()>& stored,
+                          const std::vector<std::string>& entries) {
+        const char* given = std::getenv("CORVIL_KILL_SEED");
+        const unsigned seed =
+            given != nullptr && *given ? static_cast<unsigned>(std::stoul(given)) : 20261220;
+        std::cout << "kill moments seed: " << seed << "\n";
+        std::mt19937 random(seed);
+
+        // Waits for the driver's "ready": from then on it only closes, saves and ends.
+        const auto waitForReady = [](const Child& child) {
+            std::string seen;
+            char c = 0;
+            while (seen.find("ready\n") == std::string::npos && read(child.output, &c, 1) == 1) {
+                seen += c;
+            }
+            return seen;
+        };
+        // How long the closing takes when nothing interrupts it, both values written: the
+        // shortest of three, the first of which may find nothing in the caches yet.
+        auto shortest = std::chrono::steady_clock::duration::max();
+        for (const char* place : {"1", "2", "3"}) {
+            const Child calibration = runner.Start(
+                {CORVIL_GAME_DRIVER, Executable().string(), "move", place, place, "close"});
+            waitForReady(calibration);
+            const auto closing = std::chrono::steady_clock::now();
+            ASSERT_TRUE(Runner::Finish(calibration).exited());
+            shortest = std::min(shortest, std::chrono::steady_clock::now() - closing);
         }
-        return seen;
+        const auto longest =
+            std::chrono::duration_cast<std::chrono::microseconds>(shortest * 3 / 2);
+        std::string stored_x = ReadIniString(Settings(), "Data", "XPOS");
+        std::string stored_y = ReadIniString(Settings(), "Data", "YPOS");
+        ASSERT_EQ(stored(), text(stored_x, stored_y));
+
+        int interrupted = 0;
+        int unfinished = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            const int x = kill % 2 == 0 ? 1000 + kill : 10 + kill;
+            const int y = kill % 2 == 0 ? 5 + kill : 2000 + kill;
+            Child child = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "move",
+                                        std::to_string(x), std::to_string(y), "close"});
+            std::string seen = waitForReady(child);
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<long>(0, longest.count())(random)));
+            ::kill(child.pid, SIGKILL);
+            const Outcome outcome = Runner::Finish(child);
+            seen += outcome.output;
+            interrupted += seen.find("saved") == std::string::npos ? 1 : 0;
+
+            const std::string new_x = ReadIniString(Settings(), "Data", "XPOS");
+            const std::string new_y = ReadIniString(Settings(), "Data", "YPOS");
+            ASSERT_TRUE(new_x == stored_x || new_x == Twips(x))
+                << "kill " << kill << " left XPOS=" << new_x;
+            ASSERT_TRUE(new_y == stored_y || new_y == Twips(y))
+                << "kill " << kill << " left YPOS=" << new_y;
+            // Every other key, every comment and every other byte as it was.
+            const std::string seen_text = stored();
+            ASSERT_TRUE(seen_text == text(new_x, new_y))
+                << "kill " << kill << " left a damaged file";
+            unfinished += ReadBytes(Settings()) != seen_text ? 1 : 0;
+            stored_x = new_x;
+            stored_y = new_y;
+        }
+        std::cout << interrupted << " of " << kills << " closes were killed before they ended, "
+                  << unfinished << " in the middle of a rewrite\n";
+
+        // The next start reads the file, and a clean close leaves no debris.
+        const Outcome last = runner.Drive(Executable(), {"move", "3", "4", "close"});
+        ASSERT_TRUE(last.exited()) << last.output;
+        ExpectPlaced(last, std::stoi(stored_x) / kTwipsPerPixel,
+                     std::stoi(stored_y) / kTwipsPerPixel);
+        EXPECT_TRUE(ReadBytes(Settings()) == text(Twips(3), Twips(4)));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Settings().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, entries);
+    }
+};
+
+// Each write goes to a new file that is renamed over the old.
+TEST_F(KilledWhileWriting, LosesNothing) {
+    WriteBytes(Settings(), SettingsText(Twips(5), Twips(6)));
+    KillWhileClosing(
+        Runner(folder_.path()), 30, [](const auto& x, const auto& y) { return SettingsText(x, y); },
+        [this] { return ReadBytes(Settings()); },
+        std::vector<std::string>{".corvil.ini.lock", "corvil.ini"});
+}
+
+// A folder the game cannot write, with a file it can: each write rewrites the file where it stands.
+// The file spans many pages, each line of it a key, so that a write the kill cuts between two pages
+// would leave a key torn.
+TEST_F(KilledWhileWriting, InAFolderThatCannotBeWrittenLosesNothing) {
+    if (const auto reason = NobodyUnavailable(folder_.path())) {
+        GTEST_SKIP() << reason.value();
+    }
+    std::string filler = "[Filler]\n";
+    for (int line = 0; line < 100000; ++line) {
+        filler += "Key" + std::to_string(line) + "=value " + std::to_string(line) + "\n";
+    }
+    const TextOf text = [&filler](const std::string& x, const std::string& y) {
+        return SettingsText(x, y) + filler;
     };
-    // How long the closing takes when nothing interrupts it; the kills fall within 1.5 times that.
-    const Child calibration = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "close"});
-    waitForReady(calibration);
-    const auto closing = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Runner::Finish(calibration).exited());
-    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(
-        (std::chrono::steady_clock::now() - closing) * 3 / 2);
-
-    std::set<std::string> xs{Twips(5)};
-    std::set<std::string> ys{Twips(6)};
-    int interrupted = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        const int x = 10 + kill;
-        const int y = 50 + kill;
-        Child child = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "move",
-                                    std::to_string(x), std::to_string(y), "close"});
-        // Kill at a random moment of the closing.
-        std::string seen = waitForReady(child);
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<long>(0, longest.count())(random)));
-        ::kill(child.pid, SIGKILL);
-        const Outcome outcome = Runner::Finish(child);
-        seen += outcome.output;
-        interrupted += seen.find("saved") == std::string::npos ? 1 : 0;
-
-        xs.insert(Twips(x));
-        ys.insert(Twips(y));
-        const std::string stored_x = ReadIniString(Settings(), "Data", "XPOS");
-        const std::string stored_y = ReadIniString(Settings(), "Data", "YPOS");
-        ASSERT_TRUE(xs.count(stored_x) && ys.count(stored_y))
-            << "kill " << kill << " left XPOS=" << stored_x << " YPOS=" << stored_y;
-        ASSERT_EQ(ReadBytes(Settings()), SettingsText(stored_x, stored_y))
-            << "kill " << kill << " left a damaged file";
-        // Only values from this kill or earlier ones may appear from now on.
-        xs = {stored_x};
-        ys = {stored_y};
+    // In memory where there is a tmpfs for it: syncing costs nothing there, so that writing fills
+    // most of the close and most kills fall inside a write.
+    const fs::path memory = "/dev/shm";
+    std::optional<Folder> in_memory;
+    if (access(memory.c_str(), W_OK | X_OK) == 0) {
+        in_memory.emplace(memory);
+        game_ = in_memory->path() / "game";
+        fs::create_directory(game_);
     }
-    std::cout << interrupted << " of " << kKills << " closes were killed before they ended\n";
-
-    // The next start reads the file, and a clean close leaves no debris.
-    const std::string stored_x = ReadIniString(Settings(), "Data", "XPOS");
-    const std::string stored_y = ReadIniString(Settings(), "Data", "YPOS");
-    const Outcome last = runner.Drive(Executable(), {"move", "3", "4", "close"});
-    ASSERT_TRUE(last.exited()) << last.output;
-    ExpectPlaced(last, std::stoi(stored_x) / kTwipsPerPixel, std::stoi(stored_y) / kTwipsPerPixel);
-    EXPECT_EQ(ReadBytes(Settings()), SettingsText(Twips(3), Twips(4)));
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Settings().parent_path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
+    Runner runner(folder_.path(), true);
+    WriteBytes(Settings(), text(Twips(5), Twips(6)));
+    runner.Own(Settings());
+    fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+    KillWhileClosing(
+        runner, 60, text, [this] { return ReadSettingsText(Settings()).value_or("(unreadable)"); },
+        std::vector<std::string>{"corvil.ini"});
+    EXPECT_FALSE(fs::exists(folder_.path() / "config" / "corvil"));
 }
 
 // Values beyond any screen or clock: the window is kept on the X protocol's 16-bit coordinates,

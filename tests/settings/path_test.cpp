@@ -44,6 +44,26 @@ TEST(RunningExecutable, IsThisTestProgram) {
     EXPECT_TRUE(fs::is_regular_file(executable));
 }
 
+// When the executable's path cannot be read there is no settings file at all: nothing is read,
+// and nothing is made, in the current folder least of all.
+TEST(RunningExecutable, UnreadableGivesNoSettingsFile) {
+    const TemporaryDirectory directory;
+    const fs::path unreadable = RunningExecutable(directory.path() / "no-such-link");
+    EXPECT_TRUE(unreadable.empty());
+    EXPECT_TRUE(SettingsFileFor(unreadable).empty());
+
+    WriteBytes(directory.path() / ".ini", "[Data]\nXPOS=1\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(directory.path());
+    SetIniString("Data", "XPOS", "300", unreadable);
+    const std::string read = GetIniString("Data", "XPOS", unreadable);
+    fs::current_path(previous);
+
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(settings_test::Entries(directory.path()), std::vector<std::string>{".ini"});
+    EXPECT_EQ(ReadBytes(directory.path() / ".ini"), "[Data]\nXPOS=1\n");
+}
+
 TEST(SettingsFileFor, WritableFolderKeepsTheFileBeside) {
     const TemporaryDirectory directory;
     const fs::path executable = directory.path() / "corvil";
@@ -171,6 +191,58 @@ TEST_F(Fallback, ConfigurationFolderIsCreatedOnFirstWrite) {
     EXPECT_EQ(ReadBytes(home_ / ".config" / "corvil" / "corvil.ini"), "[Data]\nXPOS=12\nMAX=345\n");
     EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "345");
     EXPECT_TRUE(fs::is_empty(directory_.path() / "game"));
+}
+
+// A read-only file beside the executable, in a folder the game cannot write: each key is read from
+// the player's own file where it holds the key, and from the file beside where it does not.
+TEST_F(Fallback, ReadOnlyFileBesideIsReadWhereThePlayersOwnHoldsNothing) {
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    const std::string beside = "[Data]\nXPOS=1500\nYPOS=3000\nMAX=412\n";
+    WriteBytes(folder / "corvil.ini", beside);
+    fs::permissions(folder / "corvil.ini",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Close(folder);
+    const std::string executable = (folder / "corvil").string();
+    const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+    const fs::path own = home_ / ".config" / "corvil" / "corvil.ini";
+    const auto get = [&](const char* key) {
+        return runner_->Run({"get", "Data", key, executable}, environment).output;
+    };
+
+    // No file of the player's own yet.
+    EXPECT_EQ(get("XPOS"), "1500");
+    EXPECT_EQ(get("YPOS"), "3000");
+    EXPECT_EQ(get("MAX"), "412");
+    EXPECT_EQ(get("NONE"), "");
+
+    // The game's close writes the position to the player's own file, which is read first from now.
+    EXPECT_EQ(runner_->Run({"set", "Data", "XPOS", "15", executable}, environment).exit_code, 0);
+    EXPECT_EQ(runner_->Run({"set", "Data", "YPOS", "-30", executable}, environment).exit_code, 0);
+    EXPECT_EQ(ReadBytes(own), "[Data]\nXPOS=15\nYPOS=-30\n");
+    EXPECT_EQ(get("XPOS"), "15");
+    EXPECT_EQ(get("YPOS"), "-30");
+    EXPECT_EQ(get("MAX"), "412");
+
+    // A key the player's own file holds, even empty, hides the one beside.
+    WriteBytes(own, "[Data]\nXPOS=15\nYPOS=-30\nMAX=\n");
+    EXPECT_EQ(get("MAX"), "");
+    EXPECT_EQ(ReadBytes(folder / "corvil.ini"), beside);
+}
+
+// Where the game writes beside the executable, that file is the only one read.
+TEST_F(Fallback, WritableFolderReadsOnlyTheFileBeside) {
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    runner_->GiveAway(folder);
+    const fs::path own = home_ / ".config" / "corvil" / "corvil.ini";
+    fs::create_directories(own.parent_path());
+    WriteBytes(own, "[Data]\nXPOS=15\nMAX=99\n");
+    WriteBytes(folder / "corvil.ini", "[Data]\nXPOS=1500\n");
+    const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+    const std::string executable = (folder / "corvil").string();
+    EXPECT_EQ(runner_->Run({"get", "Data", "XPOS", executable}, environment).output, "1500");
+    EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "");
 }
 
 }  // namespace

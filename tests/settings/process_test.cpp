@@ -134,5 +134,25 @@ TEST(KilledWriter, LeavesTheOldFileOrTheNewAndNoLock) {
     }
 }
 
+// A writer that finds the lock taken waits a little, then gives up its write, as the game's close
+// must not hang on a copy that was stopped while it held the lock.
+TEST(StuckLock, WritesGiveUpAndLeaveTheFile) {
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, kFixture);
+    const settings_test::HeldLock held(directory.path() / ".corvil.ini.lock");
+    // The two writes of the game's close.
+    for (const auto& [key, value] : {std::pair{"XPOS", "1500"}, std::pair{"YPOS", "3000"}}) {
+        SCOPED_TRACE(key);
+        HelperProcess writer = StartHelper({"write", file.string(), "Data", key, value});
+        const auto result = settings_test::FinishWithin(writer, std::chrono::seconds(30));
+        ASSERT_TRUE(result.has_value()) << "the write still waits for the lock";
+        EXPECT_EQ(result->exit_code, 0);
+    }
+    EXPECT_EQ(ReadBytes(file), kFixture);
+    EXPECT_EQ(settings_test::Entries(directory.path()),
+              (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
+}
+
 }  // namespace
 }  // namespace corvil

@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"line with no key name", "[Data]\n=7\n", "Data", "", ""},
         ReadCase{"equals sign inside a value", "[Data]\nXPOS=a=b\n", "Data", "XPOS", "a=b"},
         ReadCase{"CRLF line ends", "[Data]\r\nXPOS=8\r\nYPOS=9\r\n", "Data", "XPOS", "8"},
-        ReadCase{"lone CR stays in the value", "[Data]\nXPOS=1\r2\n", "Data", "XPOS", "1\r2"},
+        ReadCase{"lone CR ends the value", "[Data]\nXPOS=1\r2\n", "Data", "XPOS", "1"},
+        ReadCase{"key after a lone CR", "[Data]\r\nMAX=1\rXPOS=2\r\n", "Data", "XPOS", "2"},
+        ReadCase{"section after a lone CR", "[Other]\rA=1\r[Data]\rXPOS=3", "Data", "XPOS", "3"},
+        ReadCase{"CR before CRLF is two line ends", "[Data]\r\r\nXPOS=4\r\r\n", "Data", "XPOS",
+                 "4"},
         ReadCase{"byte-order mark", "\xEF\xBB\xBF[Data]\nXPOS=10\n", "Data", "XPOS", "10"},
         ReadCase{"no final line end", "[Data]\nXPOS=11", "Data", "XPOS", "11"},
         ReadCase{"no final line end after CR", "[Data]\r\nXPOS=11\r", "Data", "XPOS", "11"},
@@ -104,6 +108,42 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty section name", "[]\nK=25\n", "", "K", "25"}),
     [](const ::testing::TestParamInfo<ReadCase>& param_info) {
         return settings_test::TestName(param_info.param.name);
+    });
+
+// The same file with each style of line end: every key reads alike.
+class LineEndReads : public ::testing::TestWithParam<settings_test::LineEndStyle> {};
+
+TEST_P(LineEndReads, FindEveryKey) {
+    const std::vector<std::string> lines = {"; settings", "[Data]",  "XPOS=1", "YPOS=2",
+                                            "",           "[Other]", "MAX=3",  "; end"};
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } keys[] = {{"Data", "XPOS", "1"},
+                {"Data", "YPOS", "2"},
+                {"Data", "MAX", ""},
+                {"Other", "MAX", "3"},
+                {"Other", "XPOS", ""}};
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    for (const bool final_line_end : {true, false}) {
+        SCOPED_TRACE(final_line_end ? "with a final line end" : "without a final line end");
+        std::string text = settings_test::JoinedLines(lines, GetParam());
+        if (!final_line_end) {
+            text.resize(text.size() - GetParam().EndOf(lines.size() - 1).size());
+        }
+        WriteBytes(file, text);
+        for (const auto& [section, key, expected] : keys) {
+            EXPECT_EQ(ReadIniString(file, section, key), expected) << section << "." << key;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LineEndReads, ::testing::ValuesIn(settings_test::LineEndStyles()),
+    [](const ::testing::TestParamInfo<settings_test::LineEndStyle>& style_info) {
+        return settings_test::TestName(style_info.param.name);
     });
 
 class BadFile : public ::testing::Test {

@@ -3,7 +3,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +116,45 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+void PrintTo(const LineEndStyle& style, std::ostream* stream) {
+    *stream << style.name;
+}
+
+HeldLock::HeldLock(const fs::path& path)
+    : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (descriptor_ < 0 || flock(descriptor_, LOCK_EX) != 0) {
+        throw std::system_error(errno, std::generic_category(), "lock " + path.string());
+    }
+}
+
+HeldLock::~HeldLock() {
+    close(descriptor_);
+}
+
+const std::vector<LineEndStyle>& LineEndStyles() {
+    static const std::vector<LineEndStyle> styles = [] {
+        std::vector<std::string> lone_cr(12, "\r\n");
+        lone_cr[2] = "\r";
+        return std::vector<LineEndStyle>{
+            {"LF", {"\n"}},
+            {"CRLF", {"\r\n"}},
+            {"CR", {"\r"}},
+            // No CR falls right before an empty LF line, which would join them into one CR LF.
+            {"mixed", {"\n", "\r", "\r\n"}},
+            {"lone CR inside CRLF", lone_cr},
+        };
+    }();
+    return styles;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines, const LineEndStyle& style) {
+    std::string text;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        text += lines[index] + style.EndOf(index);
+    }
+    return text;
+}
+
 HelperProcess StartHelper(const std::vector<std::string>& args, const Environment& environment,
                           const fs::path& program) {
     int input[2];
@@ -176,6 +218,41 @@ HelperResult Finish(HelperProcess& process) {
     return result;
 }
 
+std::optional<HelperResult> FinishWithin(HelperProcess& process, std::chrono::seconds limit) {
+    if (process.input >= 0) {
+        CloseInput(process);
+    }
+    // The output reaches its end when the process ends; until then its data is collected here.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string output;
+    char buffer[4096];
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{process.output, POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            kill(process.pid, SIGKILL);
+            Finish(process);
+            return std::nullopt;
+        }
+        const ssize_t count = read(process.output, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    HelperResult result = Finish(process);
+    result.output = output + result.output;
+    return result;
+}
+
 HelperResult RunHelper(const std::vector<std::string>& args, const Environment& environment,
                        const fs::path& program) {
     HelperProcess process = StartHelper(args, environment, program);
@@ -222,16 +299,22 @@ std::optional<UnprivilegedRunner> UnprivilegedRunner::Make(const fs::path& work_
     return runner;
 }
 
-HelperResult UnprivilegedRunner::Run(const std::vector<std::string>& args,
-                                     const Environment& environment) const {
+HelperProcess UnprivilegedRunner::Start(const std::vector<std::string>& args,
+                                        const Environment& environment) const {
     if (!setpriv_) {
-        return RunHelper(args, environment, helper_);
+        return StartHelper(args, environment, helper_);
     }
     std::vector<std::string> command = {"--reuid=" + std::to_string(uid_),
                                         "--regid=" + std::to_string(gid_), "--clear-groups",
                                         helper_.string()};
     command.insert(command.end(), args.begin(), args.end());
-    return RunHelper(command, environment, *setpriv_);
+    return StartHelper(command, environment, *setpriv_);
+}
+
+HelperResult UnprivilegedRunner::Run(const std::vector<std::string>& args,
+                                     const Environment& environment) const {
+    HelperProcess process = Start(args, environment);
+    return Finish(process);
 }
 
 void UnprivilegedRunner::GiveAway(const fs::path& path) const {

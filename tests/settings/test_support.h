@@ -3,8 +3,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +42,34 @@ std::string TestName(std::string text);
 // The file's lines, each with its line end.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// How the lines of a test file end: line i ends as `ends[i % ends.size()]`.
+struct LineEndStyle {
+    const char* name;
+    std::vector<std::string> ends;
+    const std::string& EndOf(std::size_t line) const { return ends[line % ends.size()]; }
+};
+
+void PrintTo(const LineEndStyle& style, std::ostream* stream);
+
+// LF, CR LF, CR alone, the three mixed, and CR LF with one lone CR among them.
+const std::vector<LineEndStyle>& LineEndStyles();
+
+// `lines` joined, each with its line end in `style`.
+std::string JoinedLines(const std::vector<std::string>& lines, const LineEndStyle& style);
+
+// An flock held on `path` for as long as this lives, as by a copy of the game stopped while it
+// writes; the file is made when missing.
+class HeldLock {
+  public:
+    explicit HeldLock(const fs::path& path);
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock();
+
+  private:
+    int descriptor_;
+};
+
 // Environment variables to set (or, without a value, to remove) for a helper process.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
@@ -60,6 +90,8 @@ HelperProcess StartHelper(const std::vector<std::string>& args, const Environmen
 void CloseInput(HelperProcess& process);
 // Reads the output to its end and waits for the process.
 HelperResult Finish(HelperProcess& process);
+// As Finish, if the process ends within `limit`; otherwise it is killed and nothing comes back.
+std::optional<HelperResult> FinishWithin(HelperProcess& process, std::chrono::seconds limit);
 HelperResult RunHelper(const std::vector<std::string>& args, const Environment& environment = {},
                        const fs::path& program = CORVIL_SETTINGS_HELPER);
 
@@ -70,6 +102,8 @@ class UnprivilegedRunner {
     // Empty when this cannot be arranged; the reason explains why, for GTEST_SKIP.
     static std::optional<UnprivilegedRunner> Make(const fs::path& work_directory,
                                                   std::string& reason);
+    HelperProcess Start(const std::vector<std::string>& args,
+                        const Environment& environment = {}) const;
     HelperResult Run(const std::vector<std::string>& args,
                      const Environment& environment = {}) const;
     // Hands `path` to the user the helper runs as.

@@ -57,33 +57,51 @@ void PrintTo(const FixtureWrite& write, std::ostream* stream) {
     *stream << write.name;
 }
 
-class FixtureWrites : public ::testing::TestWithParam<std::tuple<std::string, FixtureWrite>> {};
+class FixtureWrites
+    : public ::testing::TestWithParam<std::tuple<settings_test::LineEndStyle, FixtureWrite>> {};
 
 TEST_P(FixtureWrites, ChangeExactlyTheirLine) {
-    const auto& [line_end, write] = GetParam();
+    const auto& [style, write] = GetParam();
     const TemporaryDirectory directory;
     const fs::path file = directory.path() / "corvil.ini";
-    WriteBytes(file, Joined(kFixture, line_end));
+    WriteBytes(file, settings_test::JoinedLines(kFixture, style));
 
     WriteIniString(file, write.section, write.key, write.value);
 
-    std::vector<std::string> expected = kFixture;
-    if (write.replaces) {
-        expected[write.index] = write.lines.front();
-    } else {
-        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(write.index),
-                        write.lines.begin(), write.lines.end());
+    // Every old line keeps its own line end; an added line takes the first line's, except that
+    // a lone CR right before an empty LF line would join it, so such a line ends in CR LF.
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (std::size_t index = 0; index < kFixture.size(); ++index) {
+        expected.emplace_back(kFixture[index], style.EndOf(index));
     }
-    EXPECT_EQ(SplitLines(ReadBytes(file)), SplitLines(Joined(expected, line_end)));
+    if (write.replaces) {
+        expected[write.index].first = write.lines.front();
+    } else {
+        const std::string& own = style.EndOf(0);
+        const bool joins_next = own == "\r" && write.index < expected.size() &&
+                                expected[write.index].first.empty() &&
+                                expected[write.index].second == "\n";
+        auto at = expected.begin() + static_cast<std::ptrdiff_t>(write.index);
+        for (std::size_t added = 0; added < write.lines.size(); ++added, ++at) {
+            const bool last = added + 1 == write.lines.size();
+            at = expected.emplace(at, write.lines[added], last && joins_next ? "\r\n" : own);
+        }
+    }
+    std::string expected_text;
+    for (const auto& [line, end] : expected) {
+        expected_text += line + end;
+    }
+    EXPECT_EQ(ReadBytes(file), expected_text);
     EXPECT_EQ(ReadIniString(file, write.section, write.key), write.read_back);
     EXPECT_EQ(ReadIniString(file, "Other", "XPOS"), "keep");
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"), write.key == "MAX" ? write.read_back : "250");
     EXPECT_EQ(Entries(directory.path()), (Names{".corvil.ini.lock", "corvil.ini"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, FixtureWrites,
     ::testing::Combine(
-        ::testing::Values("\n", "\r\n"),
+        ::testing::ValuesIn(settings_test::LineEndStyles()),
         ::testing::Values(
             FixtureWrite{"replace keeping spelling and spacing",
                          "data",
@@ -116,9 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                          kFixture.size(),
                          {"[New]", "K=v"}})),
     [](const auto& param_info) {
-        return settings_test::TestName(
-            std::string(std::get<0>(param_info.param) == "\n" ? "LF " : "CRLF ") +
-            std::get<1>(param_info.param).name);
+        return settings_test::TestName(std::string(std::get<0>(param_info.param).name) + " " +
+                                       std::get<1>(param_info.param).name);
     });
 
 TEST_F(SettingsFileTest, GameSequenceKeepsEveryKey) {
@@ -184,7 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"line end of the first line", "[Data]\nA=1\r\n", "Data", "B",
                  "[Data]\nA=1\r\nB=2\n"},
         EditCase{"same value leaves the file", "[Data]\nXPOS = 2\n", "Data", "XPOS",
-                 "[Data]\nXPOS = 2\n"}),
+                 "[Data]\nXPOS = 2\n"},
+        EditCase{"CR file new key", "[Data]\rXPOS=1\r", "Data", "YPOS", "[Data]\rXPOS=1\rYPOS=2\r"},
+        EditCase{"CR file new section", "[Other]\rA=1\r", "Data", "XPOS",
+                 "[Other]\rA=1\r[Data]\rXPOS=2\r"},
+        EditCase{"CR file new key without final line end", "[Data]\rXPOS=1", "Data", "YPOS",
+                 "[Data]\rXPOS=1\rYPOS=2"},
+        EditCase{"key after a lone CR replaced in place", "[Data]\r\nA=1\rXPOS=1\r\n", "Data",
+                 "XPOS", "[Data]\r\nA=1\rXPOS=2\r\n"},
+        EditCase{"key before a lone CR replaced in place", "[Data]\r\nXPOS=1\rA=1\r\n", "Data",
+                 "XPOS", "[Data]\r\nXPOS=2\rA=1\r\n"},
+        EditCase{"added CR line before an LF line stays apart", "[Data]\rA=1\r\n\n", "Data", "XPOS",
+                 "[Data]\rA=1\r\nXPOS=2\r\n\n"}),
     [](const auto& param_info) { return settings_test::TestName(param_info.param.name); });
 
 struct RoundTrip {
@@ -378,6 +406,20 @@ TEST_F(UnwritableFolder, WritableFileIsRewrittenInPlace) {
     expected[8] = "MAX=1";
     EXPECT_EQ(ReadBytes(file_), Joined(expected, "\r\n"));
     EXPECT_EQ(InodeOf(file_), before);
+    EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
+}
+
+// Without a lock file, which this folder cannot take, writers lock the settings file itself.
+TEST_F(UnwritableFolder, HeldFileLockSkipsTheWrite) {
+    runner_->GiveAway(file_);
+    CloseFolder();
+    const settings_test::HeldLock held(file_);
+    settings_test::HelperProcess writer =
+        runner_->Start({"write", file_.string(), "Data", "MAX", "1"});
+    const auto result = settings_test::FinishWithin(writer, std::chrono::seconds(30));
+    ASSERT_TRUE(result.has_value()) << "the write still waits for the lock";
+    EXPECT_EQ(result->exit_code, 0);
+    EXPECT_EQ(ReadBytes(file_), fixture_);
     EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
 }
 

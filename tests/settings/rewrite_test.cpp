@@ -1,0 +1,183 @@
+// Rewriting in place: the file read after a rewrite cut short at any byte holds the old text or
+// the new one, and a finished rewrite leaves exactly the new text.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "settings/ini_text.h"
+#include "settings/rewrite_record.h"
+#include "test_support.h"
+
+namespace corvil {
+namespace {
+
+constexpr std::size_t kPageSize = 4096;
+
+// The first `count` bytes of `write` put into `file`, as a write cut short would leave them.
+void Apply(std::string& file, const FileWrite& write, std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    const std::size_t end = write.offset + count;
+    if (file.size() < end) {
+        file.resize(end, '\0');
+    }
+    std::copy_n(write.bytes.begin(), count,
+                file.begin() + static_cast<std::ptrdiff_t>(write.offset));
+}
+
+// What readers see of `file`.
+std::string Read(const std::string& file) {
+    return RecoveredText(file).value_or(file);
+}
+
+struct RewriteCase {
+    const char* name;
+    std::string old;
+    std::string text;
+};
+
+void PrintTo(const RewriteCase& rewrite, std::ostream* stream) {
+    *stream << rewrite.name;
+}
+
+std::string Padding(std::size_t lines) {
+    std::string text;
+    for (std::size_t line = 0; line < lines; ++line) {
+        text += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
+    }
+    return text;
+}
+
+// `old`, with a rewrite to `text` cut short in the middle of laying down its record.
+std::string CutInRecord(const std::string& old, const std::string& text) {
+    const InPlaceRewrite plan = PlanInPlaceRewrite(old, text);
+    std::string file = old;
+    Apply(file, plan.writes[0], plan.writes[0].bytes.size());
+    Apply(file, plan.writes[1], plan.writes[1].bytes.size() / 2);
+    return file;
+}
+
+// `old`, with a rewrite to `text` cut short in the middle of writing the head.
+std::string CutInHead(const std::string& old, const std::string& text) {
+    const InPlaceRewrite plan = PlanInPlaceRewrite(old, text);
+    std::string file = old;
+    for (std::size_t index = 0; index < kRecordWrites; ++index) {
+        Apply(file, plan.writes[index], plan.writes[index].bytes.size());
+    }
+    Apply(file, plan.writes[2], plan.writes[2].bytes.size() / 2);
+    return file;
+}
+
+const std::string kGameFile =
+    "; kept\n[Data]\nXPOS=1500\nYPOS=3000\nMAX=412\n[Other]\nname=value\n";
+
+class CutRewrites : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(CutRewrites, ReadAsTheOldTextOrTheNew) {
+    const RewriteCase& rewrite = GetParam();
+    const std::string before = Read(rewrite.old);
+    const InPlaceRewrite plan = PlanInPlaceRewrite(rewrite.old, rewrite.text);
+    ASSERT_EQ(plan.writes.size(), kRecordWrites + 1);
+    ASSERT_EQ(plan.size, rewrite.text.size());
+
+    // The trailer lies in one page, and the head's write ends before the record's text begins.
+    const FileWrite& trailer = plan.writes[0];
+    EXPECT_LE(trailer.offset % kPageSize + trailer.bytes.size(), kPageSize);
+    EXPECT_EQ(plan.writes[1].offset, rewrite.old.size());
+    EXPECT_EQ(plan.writes[1].offset + plan.writes[1].bytes.size(), trailer.offset);
+    EXPECT_EQ(plan.extent(), trailer.offset + trailer.bytes.size());
+
+    std::string file = rewrite.old;
+    bool committed = false;
+    for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+        const FileWrite& write = plan.writes[index];
+        // The trailer is written whole or not at all; any other write may stop at any byte, and
+        // a long one is cut at every 61st, which meets every place of a line and of a page.
+        const std::size_t step = index == 0                       ? write.bytes.size()
+                                 : write.bytes.size() > kPageSize ? 61
+                                                                  : 1;
+        for (std::size_t count = 0; count <= write.bytes.size(); count += step) {
+            std::string cut = file;
+            Apply(cut, write, count);
+            const std::string seen = Read(cut);
+            // Readers take the new text once the record's lines are whole, before its padding.
+            committed = committed || (index > 0 && seen == rewrite.text);
+            ASSERT_EQ(seen, committed ? rewrite.text : before)
+                << "write " << index << " cut after " << count << " of " << write.bytes.size()
+                << " bytes";
+        }
+        Apply(file, write, write.bytes.size());
+    }
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(Read(file), rewrite.text);
+    // The record lies wholly beyond the new text, and cutting the file there leaves only that.
+    file.resize(plan.size);
+    EXPECT_EQ(file, rewrite.text);
+    EXPECT_FALSE(RecoveredText(file).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CutRewrites,
+    ::testing::Values(
+        RewriteCase{"a value grows", kGameFile, SetIniValue(kGameFile, "Data", "XPOS", "150000")},
+        RewriteCase{"a value shrinks", kGameFile, SetIniValue(kGameFile, "Data", "XPOS", "15")},
+        RewriteCase{"a value of the same length", kGameFile,
+                    SetIniValue(kGameFile, "Data", "XPOS", "1515")},
+        RewriteCase{"an empty file", "", "[Data]\nXPOS=1\n"},
+        RewriteCase{"no final line end", "[Data]\nXPOS=1", "[Data]\nXPOS=1\nYPOS=2"},
+        RewriteCase{"no final line end in the new text", "[Data]\n", "[Data]\nXPOS=2"},
+        RewriteCase{"CR line ends", "[Data]\rXPOS=1\r", "[Data]\rXPOS=1\rYPOS=2\r"},
+        RewriteCase{"mixed line ends", "[Data]\r\nA=1\rB=2\n;\r", "[Data]\r\nA=1\rB=3\n;\r"},
+        RewriteCase{"lines that start with a semicolon", ";x\n;;y\n[Data]\n",
+                    ";x\n;;y\n[Data]\nK=;\n"},
+        RewriteCase{"NULs and a byte-order mark", std::string("\xEF\xBB\xBF[Data]\nA=\0\n", 14),
+                    std::string("\xEF\xBB\xBF[Data]\nA=\0\nB=1\n", 18)},
+        RewriteCase{"the new text far longer", "[Data]\n", "[Data]\n" + Padding(300)},
+        RewriteCase{"the new text far shorter", "[Data]\n" + Padding(300), "[Data]\nK=1\n"},
+        RewriteCase{"many pages", "[Data]\nXPOS=1\n" + Padding(600),
+                    "[Data]\nXPOS=100\n" + Padding(600)},
+        RewriteCase{"after a rewrite cut in its record",
+                    CutInRecord(kGameFile, kGameFile + "A=1\n"), kGameFile + "B=2\n"},
+        RewriteCase{"after a rewrite cut in its head", CutInHead(kGameFile, kGameFile + "A=1\n"),
+                    kGameFile + "A=1\nB=2\n"}),
+    [](const auto& param_info) { return settings_test::TestName(param_info.param.name); });
+
+// Wherever the old text ends, the trailer keeps within one page.
+TEST(InPlaceRewritePlan, TrailerNeverCrossesAPage) {
+    for (std::size_t size = 0; size < 2 * kPageSize; ++size) {
+        const std::string old(size, 'x');
+        const InPlaceRewrite plan = PlanInPlaceRewrite(old, "[Data]\nXPOS=1\n");
+        const FileWrite& trailer = plan.writes[0];
+        ASSERT_LE(trailer.offset % kPageSize + trailer.bytes.size(), kPageSize) << size;
+        std::string file = old;
+        for (const FileWrite& write : plan.writes) {
+            Apply(file, write, write.bytes.size());
+        }
+        ASSERT_EQ(Read(file), "[Data]\nXPOS=1\n") << size;
+    }
+}
+
+// Files that merely look like a rewrite's record are read as they are.
+TEST(RecoveredText, LeavesOtherFilesAlone) {
+    const InPlaceRewrite plan = PlanInPlaceRewrite(kGameFile, kGameFile + "A=1\n");
+    const std::string trailer = plan.writes[0].bytes;
+    std::string damaged = trailer;
+    damaged[damaged.size() / 2] ^= 1;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"no trailer", kGameFile},
+        {"trailer alone, pointing past the file's start", trailer},
+        {"trailer with a damaged field", kGameFile + damaged},
+        {"trailer without its line end", kGameFile + trailer.substr(0, trailer.size() - 1)},
+        {"trailer followed by more", kGameFile + trailer + "\n"},
+    };
+    for (const auto& [what, contents] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(RecoveredText(contents).has_value());
+    }
+}
+
+}  // namespace
+}  // namespace corvil
