@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,11 +149,14 @@ TEST(NewQuestion, EachOperatorIsPlusAboutHalfTheTime) {
     EXPECT_LT(total, 0.55 * kEquationCount * kPuzzles);
 }
 
+// The game seeds from the clock, which no run can repeat; the seed only starts the generator, so
+// fixed seeds, the ends of their range among them, stand for it.
 TEST(DefaultRandom, GivesValuesFromZeroUpToButExcludingOne) {
     constexpr int kDraws = 1000000;
     DefaultRandom seeded(7);
-    DefaultRandom fromClock;
-    const std::array<RandomSource*, 2> sources{&seeded, &fromClock};
+    DefaultRandom lowest(0);
+    DefaultRandom highest(std::numeric_limits<std::uint64_t>::max());
+    const std::array<RandomSource*, 3> sources{&seeded, &lowest, &highest};
     for (RandomSource* random : sources) {
         double sum = 0;
         for (int k = 0; k < kDraws; ++k) {

@@ -29,12 +29,15 @@ using namespace testing_support;
 constexpr int kSequences = 5000;
 constexpr int kStepsPerSequence = 50;
 
+// Every run plays the same moves, so that CI decides on the code alone; CORVIL_RANDOM_SEED plays
+// others (scripts/explore draws a new seed each time).
+constexpr std::uint64_t kSeed = 20240617;
+
 std::uint64_t ChooseSeed() {
     if (const char* given = std::getenv("CORVIL_RANDOM_SEED"); given != nullptr && *given) {
         return std::strtoull(given, nullptr, 0);
     }
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    return kSeed;
 }
 
 // The slot of the window's layout holding a point: left and top edges inclusive.
