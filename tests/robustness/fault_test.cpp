@@ -267,6 +267,11 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed, const std::string&
     return bytes;
 }
 
+// What a failure says of the case, and what gtest lists: its name, not its bytes.
+void PrintTo(const Garbage& garbage, std::ostream* stream) {
+    *stream << garbage.name;
+}
+
 class GarbageFiles : public GameFaults, public ::testing::WithParamInterface<Garbage> {};
 
 TEST_P(GarbageFiles, StartAndCloseKeepEveryByte) {
@@ -570,6 +575,10 @@ struct OutOfRange {
     int placedX, placedY;
     const char* best;
 };
+
+void PrintTo(const OutOfRange& values, std::ostream* stream) {
+    *stream << values.name;
+}
 
 class OutOfRangeValues : public GameFaults, public ::testing::WithParamInterface<OutOfRange> {};
 
