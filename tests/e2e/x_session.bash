@@ -1,19 +1,29 @@
-# Shared helpers for running corvil on a private Xvfb display under openbox; sourced, not run.
+# The one way to start and stop a private X server (Xvfb, with openbox when a window manager is
+# wanted) for the tests, the benchmark and the scripts: sourced by shell scripts, or run as
+# `x_session.bash serve [SIZE...]` by programs (see the end of this file).
 #
 # The caller sets XS_TMP to a fresh temporary directory (and removes it) and calls xs_stop from
 # its EXIT trap. Nothing here touches the user's files: the game runs from a copy in XS_TMP, with
 # HOME and the XDG directories inside XS_TMP and a clean environment.
+#
+# XS_SCREENS chooses the screens: one size ("1024x768", the default) or several, side by side
+# from left to right with their tops aligned ("1024x768 800x600"). Several sizes make one X screen
+# that holds them all, split into RandR monitors, which Qt, window managers and Xinerama clients
+# see as separate screens; Xvfb's own Xinerama would stack every screen at the origin.
 
-# Why a window manager: Debian's xdotool (3.20160805) cannot send WM_DELETE_WINDOW, and nothing else
-# in the dependency list sends an arbitrary ClientMessage. openbox is small, follows ICCCM and EWMH,
-# closes the focused window on Alt+F4 with WM_DELETE_WINDOW as a desktop does, and reparents the
-# window into a frame, so the game really has to store the frame's corner, not the client's.
 
-XS_TIMEOUT=10 # seconds to wait for anything to appear, move or end
+# Why a window manager: Debian's xdotool (3.20160805) cannot send WM_DELETE_WINDOW. openbox is
+# small, follows ICCCM and EWMH, closes the focused window on Alt+F4 with WM_DELETE_WINDOW as a
+# desktop does, and reparents the window into a frame, so the game really has to store the frame's
+# corner, not the client's.
+
+XS_TIMEOUT=${XS_TIMEOUT:-10}         # seconds to wait for anything to appear, move or end
+XS_ABSENCE_SECONDS=${XS_ABSENCE_SECONDS:-1} # how long something that must not appear is watched for
 
 xs_require_tools() {
     local tool missing=()
-    for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+    [ $# -gt 0 ] || set -- Xvfb openbox xdotool xwininfo xprop xrandr import convert
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if [ ${#missing[@]} -gt 0 ]; then
@@ -22,14 +32,27 @@ xs_require_tools() {
     fi
 }
 
-# Polls a command until it succeeds or XS_TIMEOUT runs out.
-xs_poll() {
-    local deadline=$((SECONDS + XS_TIMEOUT))
+# Microseconds on the wall clock; bash's SECONDS counts whole seconds only.
+_xs_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs a command every 50 ms until it succeeds (true) or the given seconds have passed (false).
+_xs_poll_for() {
+    local seconds=$1 deadline
+    shift
+    deadline=$(($(_xs_now) + seconds * 1000000))
     until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
+        [ "$(_xs_now)" -lt $deadline ] || return 1
         sleep 0.05
     done
 }
+
+# Polls a command until it succeeds or XS_TIMEOUT runs out.
+xs_poll() { _xs_poll_for "$XS_TIMEOUT" "$@"; }
+
+# The one wait for something that must NOT happen: true when the command stays false for
+# XS_ABSENCE_SECONDS (a popup or a window shows within milliseconds when it does), false as soon
+# as it succeeds.
+xs_never() { ! _xs_poll_for "$XS_ABSENCE_SECONDS" "$@"; }
 
 # The clean environment of the programs started on the private display: no session manager, no
 # D-Bus session and no Qt settings of the user's reach them.
@@ -41,16 +64,33 @@ _xs_set_env() {
 }
 
 _xs_display_ready() { grep -q '^[0-9][0-9]*$' "$XS_TMP/displayfd" 2>/dev/null; }
+_xs_server_up() { _xs_display_ready || xs_ended "$XS_XVFB_PID"; }
 _xs_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Starts Xvfb on a free display (96 dpi, so 15 twips per pixel) and openbox on it.
-xs_start() {
+# Starts Xvfb on a free display, found by -displayfd: the server writes the number once it
+# accepts connections. 96 dpi, so 15 twips per pixel. Sets XS_DISPLAY, DISPLAY and XS_ENV.
+xs_start_server() {
+    local screens size widths=() heights=() width=0 height=0 i x
+    read -r -a screens <<<"${XS_SCREENS:-1024x768}"
+    for size in "${screens[@]}"; do
+        if ! [[ $size =~ ^([1-9][0-9]*)x([1-9][0-9]*)$ ]]; then
+            echo "XS_SCREENS: '$size' is not a size such as 1024x768" >&2
+            return 1
+        fi
+        widths+=("${BASH_REMATCH[1]}")
+        heights+=("${BASH_REMATCH[2]}")
+        width=$((width + BASH_REMATCH[1]))
+        height=$((BASH_REMATCH[2] > height ? BASH_REMATCH[2] : height))
+    done
+    [ ${#screens[@]} -gt 0 ] || { echo "XS_SCREENS names no screen" >&2; return 1; }
     mkdir -p "$XS_TMP/home/.config" "$XS_TMP/runtime"
     chmod 700 "$XS_TMP/runtime"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    : >"$XS_TMP/displayfd"
+    # -noreset: the server keeps its monitors and state when its last client goes, between runs.
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -noreset -nolisten tcp \
         3>"$XS_TMP/displayfd" >"$XS_TMP/xvfb.log" 2>&1 &
     XS_XVFB_PID=$!
-    if ! xs_poll _xs_display_ready; then
+    if ! xs_poll _xs_server_up || ! _xs_display_ready; then
         echo "Xvfb did not start; its log:" >&2
         cat "$XS_TMP/xvfb.log" >&2
         return 1
@@ -58,6 +98,25 @@ xs_start() {
     XS_DISPLAY=":$(cat "$XS_TMP/displayfd")"
     export DISPLAY="$XS_DISPLAY"
     _xs_set_env
+    if [ ${#screens[@]} -gt 1 ]; then
+        # The first monitor takes Xvfb's one output, so that no monitor spans the whole screen.
+        x=0
+        for i in "${!screens[@]}"; do
+            if ! xrandr --setmonitor "xs-$i" \
+                "${widths[$i]}/$((widths[i] * 254 / 960))x${heights[$i]}/$((heights[i] * 254 / 960))+$x+0" \
+                "$([ "$i" -eq 0 ] && echo screen || echo none)" >>"$XS_TMP/xvfb.log" 2>&1; then
+                echo "xrandr could not make monitor $i of '${screens[*]}'; the log:" >&2
+                cat "$XS_TMP/xvfb.log" >&2
+                return 1
+            fi
+            x=$((x + widths[i]))
+        done
+    fi
+}
+
+# Starts the server and openbox on it.
+xs_start() {
+    xs_start_server || return 1
 
     # Only what the test needs: Alt+F4 closes, and the title bar shows what the game asks for
     # (icon, caption, close box) rather than openbox's minimise and maximise buttons.
@@ -123,13 +182,7 @@ _xs_game_window() {
     done
     return 1
 }
-xs_wait_game_window() {
-    local deadline=$((SECONDS + XS_TIMEOUT))
-    until _xs_game_window "$1"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.05
-    done
-}
+xs_wait_game_window() { xs_poll _xs_game_window "$1"; }
 
 # "x y width height" of a window: its absolute corner and its own size.
 xs_geometry() {
@@ -181,3 +234,24 @@ xs_pixels() {
 }
 
 xs_screenshot() { import -window root "$1"; }
+
+# `x_session.bash serve [SIZE...]`, for programs: starts a server with those screens (XS_SCREENS
+# otherwise), prints its display (":N") on a line of its own once it accepts connections, and ends
+# it when its standard input closes, so that the server goes with whoever started it, however that
+# ends. Fails with a message on standard error when no server starts.
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+    set -euo pipefail
+    if [ "${1:-}" != serve ]; then
+        echo "usage: $0 serve [SIZE...]" >&2
+        exit 2
+    fi
+    shift
+    [ $# -eq 0 ] || XS_SCREENS="$*"
+    xs_require_tools Xvfb xrandr
+    XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-x.XXXXXX")
+    trap 'xs_stop; rm -rf "$XS_TMP"' EXIT
+    trap 'exit 130' INT TERM HUP
+    xs_start_server
+    echo "$XS_DISPLAY"
+    while read -r _; do :; done
+fi
