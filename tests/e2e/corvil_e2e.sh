@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test: the real corvil on a private Xvfb display, driven by xdotool through the X server.
 #
-# Usage: corvil_e2e.sh PATH/TO/corvil
+# Usage: corvil_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe
 #
 # Four runs of the game share one settings file beside a copy of the executable:
 #   1. fresh start: window, caption, size; tiles dragged into slots; the popup; moved, then closed
@@ -11,11 +11,12 @@
 #   4. opens there; moved, then "終了" clicked with the pointer.
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/corvil" >&2
+if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
+    echo "usage: $0 PATH/TO/corvil PATH/TO/corvil_x_probe" >&2
     exit 2
 fi
 corvil=$(realpath "$1")
+XS_PROBE=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -130,11 +131,13 @@ frame_corner() {
     echo "$x $y"
 }
 
-# Moves the window's frame to (x, y) as a user would drag its title bar.
+# Moves the window's frame to (x, y) as a user would drag its title bar, and waits until the game
+# has taken in its new place.
 move_window() {
     xdotool windowmove "$game_window" "$1" "$2"
     _moved() { [ "$(frame_corner)" = "$1 $2" ]; }
     xs_poll _moved "$1" "$2" || die "the window did not move to $1 $2: its frame is at $(frame_corner)"
+    xs_sync "$game_window" || die "the game did not answer after its window moved to $1 $2"
     read -r ox oy _ _ < <(xs_geometry "$game_window")
 }
 
@@ -159,16 +162,20 @@ expect_end_with_position() { # road, frame x, frame y
     expect_eq "$1: no best time written" " (0 times)" "$(ini_value MAX)"
 }
 
-# Drags with the left button from one screen point to another in small steps, as a hand would.
+# Sends a pointer action, then waits until the game has handled it.
+pointer() {
+    xdotool "$@"
+    xs_sync "$game_window" || die "the game did not answer after xdotool $*"
+}
+
+# Drags with the left button from one screen point to another in small steps, as a hand would,
+# each handled by the game before the next.
 drag() { # from-x from-y to-x to-y [command to run before the release]
     local i steps=8
-    xdotool mousemove "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.1
+    pointer mousemove "$1" "$2"
+    pointer mousedown 1
     for ((i = 1; i <= steps; i++)); do
-        xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-        sleep 0.03
+        pointer mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
     done
     [ $# -lt 5 ] || "${@:5}"
     xdotool mouseup 1
@@ -184,7 +191,7 @@ centred_corner() { # width height
 }
 
 right_click() { # client x, client y
-    xdotool mousemove $((ox + $1)) $((oy + $2)) click 3
+    pointer mousemove $((ox + $1)) $((oy + $2)) click 3
 }
 
 popup=() # id x y width height of the open popup
@@ -195,8 +202,10 @@ _popup_open() {
     read -r -a popup <<<"$list"
 }
 _no_popup() { [ -z "$(xs_popups)" ]; }
+_any_popup() { [ -n "$(xs_popups)" ]; }
 
-# Opens the popup on the background and checks that it is the game's menu, at the pointer.
+# Opens the popup on the background, checks that it is the game's menu, at the pointer, and waits
+# until it holds the keyboard.
 open_popup() {
     local px=$((ox + ${background_point% *})) py=$((oy + ${background_point#* }))
     right_click $background_point
@@ -205,6 +214,7 @@ open_popup() {
     expect_eq "$1: the popup belongs to corvil" "$XS_GAME_PID" \
         "$(xprop -id "${popup[0]}" _NET_WM_PID | awk '{ print $3 }')"
     expect_eq "$1: the popup's corner is at the pointer" "$px $py" "${popup[1]} ${popup[2]}"
+    xs_wait_keyboard_grab "$game_window" || die "$1: the popup menu did not take the keyboard"
 }
 
 xs_start
@@ -286,10 +296,12 @@ check_screen
 
 # The popup: not on the instruction line; on the background, at the pointer; Escape closes it.
 right_click $label1_point
-sleep 1 # nothing should appear; a popup shows within a few milliseconds when it does
-expect_eq "a right-click on the instruction line opens nothing" "" "$(xs_popups)"
+if xs_never _any_popup; then
+    pass "a right-click on the instruction line opens nothing"
+else
+    fail "a right-click on the instruction line opened a popup: $(xs_popups)"
+fi
 open_popup "run 1"
-sleep 0.2 # the menu takes the keyboard just after it maps
 xdotool key Escape
 if xs_poll _no_popup; then pass "Escape closes the popup"; else fail "the popup is still open after Escape: $(xs_popups)"; fi
 xs_running "$XS_GAME_PID" || die "corvil ended after Escape closed its popup"
@@ -305,11 +317,7 @@ _about_centred() { [ "$(frame_of "$about" | cut -d' ' -f1,2)" = "$about_centred"
 _about_gone() { ! _about_box; }
 frame_of() { xs_geometry "$(xs_frame "$1")"; }
 open_popup "run 1, the About box"
-sleep 0.2
-for key in Down Down Down Return; do
-    xdotool key "$key"
-    sleep 0.1
-done
+xdotool key Down Down Down Return
 xs_poll _about_box || die "no About box opened after choosing バージョン情報"
 read -r _ _ about_width about_height < <(frame_of "$about")
 about_centred=$(centred_corner "$about_width" "$about_height")
@@ -344,7 +352,6 @@ expect_eq "run 3 opens where run 2 was when SIGTERM came" "-40 300" "$(frame_cor
 move_window 200 250
 open_popup "run 3"
 # The items from the top: ﾀｲﾑｱﾀｯｸ開始, ﾀｲﾑｱﾀｯｸ時の最速秒数, バージョン情報, 終了.
-sleep 0.2 # the menu takes the keyboard just after it maps
 xdotool key Down Down Down Down Return
 expect_end_with_position "run 3, 終了 by keyboard" 200 250
 
@@ -353,8 +360,7 @@ start_game 4
 expect_eq "run 4 opens where run 3 chose 終了" "200 250" "$(frame_corner)"
 move_window 60 90
 open_popup "run 4"
-xdotool mousemove $((popup[1] + popup[3] / 2)) $((popup[2] + popup[4] - 8))
-sleep 0.2
+pointer mousemove $((popup[1] + popup[3] / 2)) $((popup[2] + popup[4] - 8))
 xdotool click 1
 expect_end_with_position "run 4, 終了 by pointer" 60 90
 

@@ -10,6 +10,9 @@
 # from left to right with their tops aligned ("1024x768 800x600"). Several sizes make one X screen
 # that holds them all, split into RandR monitors, which Qt, window managers and Xinerama clients
 # see as separate screens; Xvfb's own Xinerama would stack every screen at the origin.
+#
+# XS_PROBE, when set, is the path of the build's corvil_x_probe, which xs_sync and
+# xs_wait_keyboard_grab run.
 
 
 # Why a window manager: Debian's xdotool (3.20160805) cannot send WM_DELETE_WINDOW. openbox is
@@ -161,6 +164,20 @@ xs_stop() {
     done
     XS_GAME_PID= XS_WM_PID= XS_XVFB_PID=
 }
+
+_xs_probe() {
+    [ -n "${XS_PROBE:-}" ] || { echo "XS_PROBE names no corvil_x_probe" >&2; return 2; }
+    "$XS_PROBE" "$@"
+}
+
+# Returns once the client of a window has handled every event sent to it before, a move or a
+# click among them.
+xs_sync() { _xs_probe sync "$1" "$XS_TIMEOUT"; }
+
+# Waits until the client of a window holds the keyboard, as its open menu does once it has
+# taken in its own mapping.
+_xs_holds_keyboard() { xs_sync "$1" && _xs_probe keyboard-grabbed; }
+xs_wait_keyboard_grab() { xs_poll _xs_holds_keyboard "$1"; }
 
 # Starts the game from the directory that holds its copy; sets XS_GAME_PID.
 xs_start_game() {

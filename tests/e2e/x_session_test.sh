@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Tests of the shared X session helper: the screen layouts it makes, and a served display that
-# goes with the pipe of whoever asked for it.
+# Tests of the shared X session helper: the screen layouts it makes, a served display that goes
+# with the pipe of whoever asked for it, and the probe's answers where no client answers.
+#
+# Usage: x_session_test.sh PATH/TO/corvil_x_probe
 set -euo pipefail
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 PATH/TO/corvil_x_probe" >&2
+    exit 2
+fi
+XS_PROBE=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -36,6 +43,16 @@ for layout in "${layouts[@]}"; do
     if XS_SCREENS=$screens xs_start_server; then
         check "'$screens': root window" "$expected_root" "$(root_size)"
         check "'$screens': screens" "$expected_heads" "$(heads)"
+        if [ "$screens" = 1024x768 ]; then
+            # The probe, with no client to answer: each says no, at once or within its time.
+            probe_status() { "$XS_PROBE" "$@" 2>/dev/null && echo 0 || echo $?; }
+            check "probe: no one holds the keyboard" 1 "$(probe_status keyboard-grabbed)"
+            check "probe: a window that does not exist" 1 "$(probe_status sync 0x7fffff 1)"
+            root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
+            check "probe: a window whose client does not answer" 1 "$(probe_status sync "$root" 0.2)"
+            check "probe: bad usage" 2 "$(probe_status sync)"
+            check "probe: bad window" 2 "$(probe_status sync nine)"
+        fi
     else
         check "'$screens': a server starts" started "none"
     fi
