@@ -32,6 +32,7 @@
 #include "core/board.h"
 #include "core/random_source.h"
 #include "core/texts.h"
+#include "x_server.h"
 
 extern char** environ;
 
@@ -147,43 +148,17 @@ pid_t Spawn(const std::vector<std::string>& arguments, Environment& environment,
     return pid;
 }
 
-// A private Xvfb, found through -displayfd, and a connection that watches the root window for
-// windows being mapped.
+// A private X server without a window manager, and a connection that watches its root window
+// for windows being mapped.
 class XServer {
   public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            Fail("pipe");
+    XServer() : server_("1280x1024") {
+        if (server_.failure()) {
+            Fail(*server_.failure());
         }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1280x1024x24", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        children.push_back(pid_);
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&readable, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            Fail("Xvfb did not start");
-        }
-        display_ = ":" + number;
-        connection_ = xcb_connect(display_.c_str(), nullptr);
+        connection_ = xcb_connect(server_.display().c_str(), nullptr);
         if (xcb_connection_has_error(connection_)) {
-            Fail("cannot connect to " + display_);
+            Fail("cannot connect to " + server_.display());
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -196,14 +171,9 @@ class XServer {
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
-    ~XServer() {
-        xcb_disconnect(connection_);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        Forget(pid_);
-    }
+    ~XServer() { xcb_disconnect(connection_); }
 
-    const std::string& display() const { return display_; }
+    const std::string& display() const { return server_.display(); }
 
     struct Mapped {
         double ms = 0;  // since `start`
@@ -266,8 +236,7 @@ class XServer {
         return mapped;
     }
 
-    pid_t pid_ = -1;
-    std::string display_;
+    corvil::testing_support::PrivateXServer server_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;

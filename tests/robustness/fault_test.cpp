@@ -1,7 +1,6 @@
 // Faults around the game's settings file, met by the game's own start-up and shut-down: bad and
 // huge files, no permission, a full disk, kills while writing, and two copies closing at once.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -28,12 +27,12 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "x_server.h"
 
 namespace corvil {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -607,91 +606,36 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(case_info.param.name);
     });
 
-// A private Xvfb, or the reason there is none.
-class XServer {
-  public:
-    XServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) {
-            reason_ = "Xvfb or xdotool is not installed";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            reason_ = "no pipe";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
-                  "0", "1280x1024x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&readable, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            reason_ = "Xvfb did not start";
-        }
-        display_ = ":" + number;
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::optional<std::string>& reason() const { return reason_; }
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-    std::optional<std::string> reason_;
-};
-
-// Two real copies of the game in one folder, each moved elsewhere, ended by SIGTERM at once. Each
-// key is its own write, so the pair may mix the two; each value must be one of them, whole.
+// Two real copies of the game in one folder, each started from a place of its own, ended by
+// SIGTERM at once. Each key is its own write, so the pair may mix the two; each value must be one
+// of them, whole.
 TEST_F(GameFaults, TwoCopiesClosingAtOnceLeaveAWholeFile) {
-    XServer server;
-    if (server.reason()) {
-        GTEST_SKIP() << *server.reason();
+    if (access("/usr/bin/xdotool", X_OK) != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
     }
+    const testing_support::PrivateXServer server("1280x1024");
+    ASSERT_FALSE(server.failure()) << *server.failure();
     fs::copy_file(CORVIL_GAME, Executable());
     Runner runner(folder_.path());
     runner.Set("DISPLAY=" + server.display());
     runner.Set("QT_QPA_PLATFORM=xcb");
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
-        WriteBytes(Settings(), SettingsText("1500", "3000"));
         const int places[2][2] = {{40 + round, 60}, {500, 300 + round}};
         Child games[2];
         for (int g = 0; g < 2; ++g) {
+            // Without a window manager a copy stands where its settings say; once its window
+            // shows, it has read them and the file may change for the next copy.
+            WriteBytes(Settings(), SettingsText(Twips(places[g][0]), Twips(places[g][1])));
             games[g] = runner.Start({Executable().string()});
-        }
-        for (int g = 0; g < 2; ++g) {
-            const Outcome moved =
+            const Outcome shown =
                 runner.Run({"/bin/sh", "-c",
-                            "w=$(timeout 60 xdotool search --sync --onlyvisible --pid " +
-                                std::to_string(games[g].pid) + " | head -n 1) && " +
-                                "xdotool windowmove --sync \"$w\" " + std::to_string(places[g][0]) +
-                                " " + std::to_string(places[g][1])});
-            ASSERT_TRUE(moved.exited()) << "could not move the window of copy " << g;
+                            "timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                std::to_string(games[g].pid) + " >/dev/null"});
+            ASSERT_TRUE(shown.exited()) << "the window of copy " << g << " did not show";
         }
-        // The games handle the server's notice of their new place before they are ended.
-        std::this_thread::sleep_for(300ms);
+        // Neither copy's place: whatever the file says after the closes, the copies wrote it.
+        WriteBytes(Settings(), SettingsText("1500", "3000"));
         kill(games[0].pid, SIGTERM);
         kill(games[1].pid, SIGTERM);
         for (const Child& game : games) {
