@@ -4,19 +4,24 @@
 # settings and the window's place.
 #
 # Usage: install_test.sh <build dir> <build-tree corvil> <data/corvil.xpm> <application id>
+#                        <corvil_x_probe>
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-    echo "usage: $0 <build dir> <build-tree corvil> <data/corvil.xpm> <application id>" >&2
+if [ $# -ne 5 ]; then
+    echo "usage: $0 <build dir> <build-tree corvil> <data/corvil.xpm> <application id>" \
+        "<corvil_x_probe>" >&2
     exit 2
 fi
 build_dir=$1
 built_game=$2
 picture=$3
 app_id=$4
+XS_PROBE=$(realpath "$5")
+# shellcheck source=../e2e/x_session.bash
+source "$(dirname "$(realpath "$0")")/../e2e/x_session.bash"
+XS_TIMEOUT=20
 
 umask 022
-timeout_seconds=20
 
 fail() {
     echo "FAIL: $1" >&2
@@ -32,17 +37,13 @@ expect_equal() {  # what, expected, seen
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvil-install-test.XXXXXX")
-xvfb_pid=""
 game_pid=""
 cleanup() {
     local status=$?
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
         kill -KILL "$game_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    xs_stop
     chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
     exit "$status"
@@ -149,24 +150,9 @@ if ! output=$(appstreamcli validate-tree --no-net --no-color "$prefix" 2>&1); th
 fi
 
 echo "== starting a private X server"
-xauth_file=$work/xauthority
-cookie=$(mcookie)
-: >"$xauth_file"
-xauth -q -f "$xauth_file" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb -displayfd 3 -auth "$xauth_file" -nolisten tcp -screen 0 1280x1024x24 \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < timeout_seconds * 10; ++i)); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-display=:$(tr -d '\n' <"$work/display")
-[ "$display" != ":" ] || fail "Xvfb told no display number within ${timeout_seconds}s"
-# The server took the cookie whatever number it chose; the clients need it under that number.
-xauth -q -f "$xauth_file" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
-chown "$player" "$xauth_file"
-export DISPLAY=$display XAUTHORITY=$xauth_file
+XS_TMP=$work/x
+mkdir "$XS_TMP"
+XS_SCREENS=1280x1024 xs_start_server || fail "no X server started"
 
 # start_game <executable> <home>: starts the game as the player with <home>/config as its
 # configuration directory, and sets game_pid and window.
@@ -176,22 +162,23 @@ start_game() {
     player_dir "$home/config"
     player_dir "$home/runtime"
     "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
         QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 LANG=C.UTF-8 "$1" >"$home/game.log" 2>&1 &
     game_pid=$!
     window=""
-    for ((i = 0; i < timeout_seconds * 10; ++i)); do
-        window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Corvil$' 2>/dev/null |
-            head -n 1 || true)
-        [ -n "$window" ] && return 0
-        if ! kill -0 "$game_pid" 2>/dev/null; then
-            cat "$home/game.log" >&2
-            fail "$1 ended before showing its window"
-        fi
-        sleep 0.1
-    done
-    cat "$home/game.log" >&2
-    fail "no visible window titled Corvil from $1 within ${timeout_seconds}s"
+    if ! xs_poll _shown_or_ended; then
+        cat "$home/game.log" >&2
+        fail "no visible window titled Corvil from $1 within ${XS_TIMEOUT}s"
+    fi
+    if [ -z "$window" ]; then
+        cat "$home/game.log" >&2
+        fail "$1 ended before showing its window"
+    fi
+}
+_shown_or_ended() {
+    window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Corvil$' 2>/dev/null |
+        head -n 1 || true)
+    [ -n "$window" ] || xs_ended "$game_pid"
 }
 
 # The window's top-left corner on the screen, as "x,y".
@@ -204,11 +191,7 @@ window_place() {
 # close_game: sends SIGTERM, which the game takes like its close box, and waits for a clean end.
 close_game() {
     kill -TERM "$game_pid" 2>/dev/null || true
-    for ((i = 0; i < timeout_seconds * 10; ++i)); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within ${timeout_seconds}s of SIGTERM"
+    xs_poll xs_ended "$game_pid" || fail "the game did not end within ${XS_TIMEOUT}s of SIGTERM"
     local status=0
     wait "$game_pid" || status=$?
     game_pid=""
@@ -234,12 +217,10 @@ first_place=$(window_place)
 [ "$first_place" != "$target_x,$target_y" ] ||
     fail "the first window already stands where the test moves it" "elsewhere" "$first_place"
 xdotool windowmove "$window" "$target_x" "$target_y"
-for ((i = 0; i < timeout_seconds * 10; ++i)); do
-    [ "$(window_place)" = "$target_x,$target_y" ] && break
-    sleep 0.1
-done
+_moved() { [ "$(window_place)" = "$target_x,$target_y" ]; }
+xs_poll _moved || true
 expect_equal "window place after xdotool windowmove" "$target_x,$target_y" "$(window_place)"
-sleep 0.5  # lets the game take in the move before it is told to end
+xs_sync "$window" || fail "the game did not answer after its window moved"
 close_game
 
 ini=$home/config/corvil/corvil.ini
