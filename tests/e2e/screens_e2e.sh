@@ -14,7 +14,8 @@ if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
     exit 2
 fi
 corvil=$(realpath "$1")
-XS_PROBE=$(realpath "$2")
+export XS_PROBE
+XS_PROBE=$(realpath "$2") # the helper's xs_sync runs it
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"

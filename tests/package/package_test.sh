@@ -208,7 +208,7 @@ if [ -f "$ini" ]; then
 else
     fail "the settings file in the player's home" "$ini" "$(find "$home" -type f)"
 fi
-expect_equal "files beside the installed game" "corvil" "$(ls -A /usr/games | grep -i corvil || true)"
+expect_equal "files beside the installed game" "corvil" "$(cd /usr/games && compgen -G '*corvil*')"
 xs_stop
 
 echo "== apt-get remove --purge"
@@ -234,8 +234,8 @@ if [ -f "$ini" ]; then
 else
     fail "the player's settings file after the purge" "$ini" "gone"
 fi
-added=$(comm -13 "$packages_before" <(installed_packages) | tr '\n' ' ')
-[ -z "$added" ] || echo "apt-get brought these with the game; they go too: $added"
+brought=$(comm -13 "$packages_before" <(installed_packages) | tr '\n' ' ')
+[ -z "$brought" ] || echo "apt-get brought these with the game; they go too: $brought"
 put_packages_back || fail "purging what apt-get brought" "done" "see $work/apt.log"
 expect_equal "packages on the machine that were not there before the test" "" \
     "$(comm -13 "$packages_before" <(installed_packages) | tr '\n' ' ')"

@@ -71,7 +71,7 @@ runtime=$work/runtime
 home=$work/home
 mkdir -p "$runtime" "$home/.config" "$screenshots"
 chmod 700 "$runtime"
-socket=corvil-test
+socket="corvil-test"
 input=$work/input.sock
 
 # A plain desktop: no panel, clock or animation, so that the screenshots show only the game on a
