@@ -57,8 +57,10 @@ expect_equal() { # what, expected, seen
 installed_packages() { dpkg-query -W -f='${db:Status-Status} ${Package}\n' | awk '$1 == "installed" { print $2 }' | sort; }
 
 # One run at a time on a machine: two would install and remove the same package.
-exec 9>"${TMPDIR:-/tmp}/corvil-package-test.lock"
-flock -w 1200 9 || die "another package test holds the lock for 20 minutes"
+lock=/tmp/corvil-package-test.lock
+exec 9>>"$lock"
+chmod a+rw "$lock" 2>/dev/null || true
+flock -w 1200 9 || die "another package test has held $lock for 20 minutes"
 
 if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
     die "$package is installed on this machine already; the test installs and purges it itself"
