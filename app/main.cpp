@@ -4,9 +4,12 @@
 #include "ui/Form1.h"
 #include "ui/SessionRequests.h"
 #include "ui/ShutdownSignals.h"
+#include "ui/platform_choice.h"
 #include "ui/program_look.h"
 
 int main(int argc, char* argv[]) {
+    // Through XWayland in a Wayland session, where the window could not keep its place otherwise.
+    corvil::ChooseXWaylandWhenOffered();
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVIL_APP_ID));
     corvil::ApplyFonts();

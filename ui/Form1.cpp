@@ -29,6 +29,7 @@
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
+#include "ui/reachable_place.h"
 #include "ui/slot_navigation.h"
 #include "ui/window_services.h"
 
@@ -204,8 +205,15 @@ std::int32_t Form1::PlaceWindowAndReadBestTime() {
     }
     const double left = LeadingNumber(storedLeft);
     const double top = LeadingNumber(GetIniString(kSection, kTopKey, options_.executable));
-    move(std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
-         std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
+    const QPoint corner(
+        std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
+        std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
+    // A place left by a screen that is gone would put the window out of the player's reach.
+    if (TitleBarReachable(*this, corner)) {
+        move(corner);
+    } else {
+        CentreOnScreen(this);
+    }
     return RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, options_.executable)));
 }
 

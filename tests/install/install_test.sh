@@ -84,7 +84,8 @@ metainfo_file=$prefix/share/metainfo/$app_id.metainfo.xml
 icons=$prefix/share/icons/hicolor
 [ -x "$prefix/bin/corvil" ] || fail "no executable bin/corvil" "$prefix/bin/corvil" \
     "$(ls -l "$prefix/bin" 2>&1)"
-for file in "$desktop_file" "$metainfo_file" "$icons/scalable/apps/$app_id.svg"; do
+manual_page=$prefix/share/man/man6/corvil.6
+for file in "$desktop_file" "$metainfo_file" "$icons/scalable/apps/$app_id.svg" "$manual_page"; do
     [ -f "$file" ] || fail "missing ${file#"$prefix"/}" "a file" "$(find "$prefix" -type f)"
 done
 for size in 16 32 48 64 128; do
@@ -137,7 +138,11 @@ expect_equal "launchable in the metainfo" \
     "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     "$(grep -o '<launchable[^>]*>[^<]*</launchable>' "$metainfo_file")"
 
-echo "== validating the installed desktop entry and metainfo"
+echo "== validating the installed manual page, desktop entry and metainfo"
+if ! output=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$manual_page" 2>&1 >/dev/null) ||
+    [ -n "$output" ]; then
+    fail "man --warnings on ${manual_page#"$prefix"/}" "no complaint" "$output"
+fi
 if ! output=$(desktop-file-validate "$desktop_file" 2>&1) || [ -n "$output" ]; then
     fail "desktop-file-validate ${desktop_file#"$prefix"/}" "no complaint" "$output"
 fi

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -480,8 +481,9 @@ class KilledWhileWriting : public GameFaults {
         int interrupted = 0;
         int unfinished = 0;
         for (int kill = 0; kill < kills; ++kill) {
-            const int x = kill % 2 == 0 ? 1000 + kill : 10 + kill;
-            const int y = kill % 2 == 0 ? 5 + kill : 2000 + kill;
+            // On the driver's 800 x 600 screen, so that the next start keeps the last of them.
+            const int x = kill % 2 == 0 ? 700 + kill : 10 + kill;
+            const int y = kill % 2 == 0 ? 5 + kill : 500 + kill;
             Child child = runner.Start({CORVIL_GAME_DRIVER, Executable().string(), "move",
                                         std::to_string(x), std::to_string(y), "close"});
             std::string seen = waitForReady(child);
@@ -567,14 +569,15 @@ TEST_F(KilledWhileWriting, InAFolderThatCannotBeWrittenLosesNothing) {
     EXPECT_FALSE(fs::exists(folder_.path() / "config" / "corvil"));
 }
 
-// Values beyond any screen or clock: the window is kept on the X protocol's 16-bit coordinates,
-// the best time within 32 bits, and the file keeps the stored texts until the game writes.
+// Values beyond any screen or clock: the window opens centred, as a first start does, the best time
+// is kept within 32 bits, and the file keeps the stored texts until the game writes.
 struct OutOfRange {
     const char* name;
     std::string x, y, max;
-    int placedX, placedY;
+    int placedX, placedY;  // kCentred: where a first start puts the window
     const char* best;
 };
+constexpr int kCentred = std::numeric_limits<int>::min();
 
 void PrintTo(const OutOfRange& values, std::ostream* stream) {
     *stream << values.name;
@@ -584,31 +587,40 @@ class OutOfRangeValues : public GameFaults, public ::testing::WithParamInterface
 
 TEST_P(OutOfRangeValues, StartInRangeAndKeepTheRest) {
     const OutOfRange& values = GetParam();
+    Runner runner(folder_.path());
+    int placedX = values.placedX;
+    int placedY = values.placedY;
+    if (placedX == kCentred) {
+        const Outcome first = runner.Drive(Executable());
+        ASSERT_TRUE(first.exited()) << first.output;
+        const std::vector<std::string> centred = first.Line("placed");
+        ASSERT_EQ(centred.size(), 2u) << first.output;
+        placedX = std::stoi(centred[0]);
+        placedY = std::stoi(centred[1]);
+    }
     const std::string before = SettingsText(values.x, values.y, values.max);
     WriteBytes(Settings(), before);
-    Runner runner(folder_.path());
     const Outcome start = runner.Drive(Executable());
     ASSERT_TRUE(start.exited()) << start.output;
-    ExpectPlaced(start, values.placedX, values.placedY);
+    ExpectPlaced(start, placedX, placedY);
     EXPECT_EQ(start.Line("best"), std::vector<std::string>{values.best});
     EXPECT_EQ(ReadBytes(Settings()), before) << "start-up wrote to the file";
 
     const Outcome close = runner.Drive(Executable(), {"close"});
     ASSERT_TRUE(close.exited()) << close.output;
-    EXPECT_EQ(ReadBytes(Settings()),
-              SettingsText(Twips(values.placedX), Twips(values.placedY), values.max));
+    EXPECT_EQ(ReadBytes(Settings()), SettingsText(Twips(placedX), Twips(placedY), values.max));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Game, OutOfRangeValues,
     ::testing::Values(OutOfRange{"Huge", "99999999999999", "99999999999999", "99999999999999",
-                                 32767, 32767, "214748364.7"},
+                                 kCentred, kCentred, "214748364.7"},
                       OutOfRange{"HugeNegative", "-99999999999", "-99999999999", "-99999999999",
-                                 -32767, -32767, "--"},
+                                 kCentred, kCentred, "--"},
                       OutOfRange{"Letters", "abc", "abc", "abc", 0, 0, "--"},
                       OutOfRange{"FourHundredDigits", std::string(400, '9'),
-                                 "-" + std::string(400, '9'), std::string(400, '9'), 32767, -32767,
-                                 "214748364.7"},
+                                 "-" + std::string(400, '9'), std::string(400, '9'), kCentred,
+                                 kCentred, "214748364.7"},
                       OutOfRange{"Fractions", "150.7", "-0", "10", 10, 0, "--"},
                       OutOfRange{"JustAboveNone", "15junk", "30 ", "11", 1, 2, "1.1"}),
     [](const ::testing::TestParamInfo<OutOfRange>& case_info) {

@@ -173,6 +173,9 @@ class Form1Test : public QObject {
                                               << QPoint(0, 0) << "--" << 10000;
         QTest::newRow("MAX without XPOS is not read") << "[Data]\nMAX=500\n"
                                                       << QPoint(-1, -1) << "--" << 10000;
+        QTest::newRow("beyond every screen: centred, best time read")
+            << "[Data]\nXPOS=15000\nYPOS=45\nMAX=123\n"
+            << QPoint(-1, -1) << "12.3" << 123;
     }
     void storedSettingsPlaceTheWindowAndGiveTheBestTime() {
         QFETCH(QString, settings);
@@ -197,7 +200,9 @@ class Form1Test : public QObject {
             "MAX=-99999999999\n");
         auto form = folder.MakeForm();
         QCOMPARE(form->game().attack.maxTime, 10000);
-        QVERIFY(form->x() > 0 && form->y() < 0);
+        // Far beyond the screen, so it opens centred, as a first start does.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form->frameGeometry().center() / 4, screen.center() / 4);
     }
 
     void aDraggedTileLandsInTheSlotOfItsGrabbedPoint() {
