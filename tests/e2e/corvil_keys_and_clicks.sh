@@ -8,7 +8,8 @@
 # equations' accessible names, and solves it (solve_board.py). Then:
 #   1. the keyboard: the first arrow key shows the slot cursor on the top-left slot (a solid black
 #      frame in a screenshot) and gives it the focus; digits fill the cursor's slot, Delete and
-#      BackSpace empty it, the arrows walk the two rows, Enter checks: "1問正解", every tile home.
+#      BackSpace empty it, the arrows walk the two rows; a mouse press hides the cursor and the
+#      next arrow key shows it where it stood; Enter checks: "1問正解", every tile home.
 #   2. single clicks: a click on a tile chooses it (a dashed frame) and hides the cursor; a second
 #      click lets it go; a click on a slot, or on a tile standing in one, puts the chosen tile
 #      there; "チェック" clicked: "2問正解", every tile home.
@@ -206,6 +207,13 @@ for i in "${!places[@]}"; do
     expect_eq "the tile in ${places[$i]} names its slot" "${slot_x[$i]},${slot_y[$i]},17,17" \
         "$(extents_of "数字 ${digits[$i]}: ${places[$i]}")"
 done
+# Any mouse press hides the cursor, a right one on the instruction line too (which opens nothing);
+# the next arrow key only shows it again where it stood.
+read -r ox oy _ _ < <(xs_geometry "$game_window")
+xdotool mousemove $((ox + 150)) $((oy + 8)) click 3
+expect_no_mark "a right press on the instruction line hid the cursor" "${slot_x[6]}" "${slot_y[6]}"
+xdotool key Right
+expect_solid_mark "the next arrow key shows the cursor where it stood" "${slot_x[6]}" "${slot_y[6]}"
 expect_event "Enter checks the board" "$(renamed_to label "1問正解")" xdotool key Return
 expect_new_board "keyboard"
 
