@@ -319,8 +319,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (button == kLeftButton) {
         ClickAt(static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint()));
-        ShowState();
     }
+    ShowState();
     return true;
 }
 

@@ -39,7 +39,7 @@ void MarkFrame::paintEvent(QPaintEvent*) {
                Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(black);
     const int inset = kRimPixels + kBlackPixels / 2;
-    painter.drawRect(outer.adjusted(inset, inset, -inset - 1, -inset - 1));
+    painter.drawRect(outer.adjusted(inset, inset, -inset, -inset));
 }
 
 }  // namespace corvil

@@ -3,9 +3,12 @@
 #
 # Usage: corvil_a11y.sh PATH/TO/corvil
 #
-# What a screen reader learns: the instruction line's text, each tile's and each slot frame's
-# name where that control stands on the screen, the keyboard focus on "チェック", and, once a
-# time attack has been started from the popup, the score's and the clock's changes as events.
+# What a screen reader learns: the instruction line's text; each tile's name with where it rests,
+# and each slot frame's with its equation, its side and what stands in it, where that control
+# stands on the screen; each equation read whole; the keyboard focus on "チェック". Then, after
+# an arrow key and a digit, the slot cursor's focus and the new names of the slot, the tile and
+# the equation; a click's choice of a tile and Escape letting it go; and, once a time attack has
+# been started from the popup, the score's and the clock's changes as events.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -x "$1" ]; then
@@ -66,6 +69,13 @@ has_state() { [[ ",$1," == *",$2,"* ]]; }
 # The layout at 96 dpi, in client pixels: tile d's corner, slot s's corner, the tiles' size.
 tile_corner() { echo "$((8 + 24 * $1)) 16"; }
 slot_corners=("8 48" "104 48" "8 72" "200 48" "104 72" "40 48" "136 48" "40 72" "232 48" "136 72")
+# Equations are counted as they are read on the screen: equation i (slots i and i + 5) is the
+# equation_numbers[i]-th, and its slots are its left and right operands.
+equation_numbers=(1 2 4 3 5)
+slot_place() { # "式1の左"
+    local s=$1
+    if [ "$s" -lt 5 ]; then echo "式${equation_numbers[$s]}の左"; else echo "式${equation_numbers[$((s - 5))]}の右"; fi
+}
 tile_size=17
 instruction="0～9の全ての数字を使って計算を成立させてください"
 background_point="150 40" # between the tile row and the first equation row: no control there
@@ -107,10 +117,26 @@ expect_eq "the window's name" "Corvil" "$(awk -F'\t' '$1 == "0" { print $3 }' "$
 found=$(read_named "$instruction")
 expect_eq "the instruction line is a label with its text as its name" "label" "${found%%|*}"
 for d in {0..9}; do
-    expect_control "数字 $d" filler "$(tile_corner "$d")"
+    expect_control "数字 $d: 元の位置" filler "$(tile_corner "$d")"
 done
 for s in {0..9}; do
-    expect_control "空欄 $s" filler "${slot_corners[$s]}"
+    expect_control "$(slot_place "$s"): 空き" filler "${slot_corners[$s]}"
+done
+# Each equation's result label reads the whole equation, and stands right of its operands.
+for i in {0..4}; do
+    n=${equation_numbers[$i]}
+    found=$(awk -F'\t' -v n="$n" '$2 == "label" && index($3, "式" n ": ") == 1 { print $3 "|" $8 }' "$tree")
+    if [ "$(wc -l <<<"$found")" -ne 1 ] || ! [[ ${found%|*} =~ ^式$n:\ 空き\ (＋|－)\ 空き\ ＝\ -?[0-9]+$ ]]; then
+        fail "equation $n: expected one label named '式$n: 空き ＋ 空き ＝ result', found '${found:-none}'"
+        continue
+    fi
+    IFS=, read -r x y _ _ <<<"${found#*|}"
+    read -r sx sy <<<"${slot_corners[$((i + 5))]}"
+    if [ "$x" -gt $((ox + sx)) ] && [ "$y" -ge $((oy + sy)) ] && [ "$y" -lt $((oy + sy + tile_size)) ]; then
+        pass "'${found%|*}' stands right of its operands"
+    else
+        fail "'${found%|*}' stands at $x, $y, not right of its right operand at client $sx, $sy"
+    fi
 done
 found=$(read_named "0問正解")
 expect_eq "the score is a label with its text as its name" "label" "${found%%|*}"
@@ -121,6 +147,47 @@ if a11y_wait_event $'^object:state-changed:focused\t1\t.*\tpush button\tチェ�
     pass "the focus on チェック was announced"
 else
     fail "no focus event for チェック"
+fi
+
+# ---- A tile placed by the keyboard: the first arrow key puts the slot cursor on slot 0, the
+# top-left slot, and gives it the focus; a digit puts that tile there.
+slot0="$(slot_place 0)"
+xdotool key Right
+if a11y_wait_event $'^focus:\t.*\tfiller\t'"$slot0: 空き"'$'; then
+    pass "the slot cursor's focus on $slot0 was announced"
+else
+    fail "no focus event for $slot0 after an arrow key"
+fi
+xdotool key 3
+a11y_wait_event $'^object:property-change:accessible-name\t.*\tfiller\t'"数字 3: $slot0"'$' ||
+    die "no name change of tile 3 after the key 3"
+pass "the tile's new name is announced"
+a11y_read tree >"$tree" || die "the accessible tree could not be read"
+expect_control "$slot0: 数字 3" filler "${slot_corners[0]}"
+IFS='|' read -r _ states _ <<<"$(read_named "$slot0: 数字 3")"
+if has_state "$states" focused; then pass "$slot0 has the focus"; else fail "$slot0 has no focus: $states"; fi
+expect_control "数字 3: $slot0" filler "${slot_corners[0]}"
+expect_eq "tile 3 is no longer named at home" "" "$(read_named "数字 3: 元の位置")"
+found=$(awk -F'\t' '$2 == "label" && index($3, "式1: ") == 1 { print $3 }' "$tree")
+if [[ $found =~ ^式1:\ 数字\ 3\ (＋|－)\ 空き\ ＝\ -?[0-9]+$ ]]; then
+    pass "the equation reads '$found'"
+else
+    fail "equation 1 should read '式1: 数字 3 ＋ 空き ＝ result', it reads '$found'"
+fi
+
+# ---- A tile chosen by a click is named so and has the focus; Escape lets it go.
+read -r tx ty <<<"$(tile_corner 5)"
+xdotool mousemove $((ox + tx + 8)) $((oy + ty + 8)) click 1
+if a11y_read find --role filler --name "数字 5: 元の位置, 選択中" --state focused >/dev/null; then
+    pass "a click on tile 5 names it chosen and gives it the focus"
+else
+    fail "tile 5 is not named chosen with the focus after a click"
+fi
+xdotool key Escape
+if a11y_read find --role filler --name "数字 5: 元の位置" >/dev/null; then
+    pass "Escape lets the chosen tile go"
+else
+    fail "tile 5 is still named chosen after Escape"
 fi
 
 # ---- A time attack: the score and the clock announce every change of their texts.
