@@ -33,7 +33,7 @@ constexpr std::size_t kLongestValue = 510;
 
 // How long a writer waits for another to finish, and how often it looks. Another copy's write
 // takes milliseconds.
-constexpr auto kLockWait = std::chrono::seconds(1);
+constexpr auto kLockWait = std::chrono::seconds(2);
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 class FileDescriptor {
@@ -346,7 +346,12 @@ void WriteIniString(const fs::path& file, std::string_view section, std::string_
     }
     // A rewrite in place that a kill cut short is finished, or undone, by this write.
     const std::optional<std::string> recovered = RecoveredText(*old);
-    const std::string contents = SetIniValue(recovered ? *recovered : *old, section, key, value);
+    std::string contents = SetIniValue(recovered ? *recovered : *old, section, key, value);
+    // Comment lines that the edit moved so that they end the text as a rewrite's record would
+    // be taken for one by the next reader: one more line end keeps them plain comments.
+    while (RecoveredText(contents)) {
+        contents += '\n';
+    }
     if (contents == *old) {
         return;
     }

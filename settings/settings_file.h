@@ -33,7 +33,7 @@ std::string ReadIniString(const std::filesystem::path& file, std::string_view se
 
 // Stores `value` under `key` in `section` of `file`, creating what is missing and leaving every
 // other line as it was. Atomic and serialised against other writers; a failure is silent, and a
-// write that cannot have the lock within a second is skipped.
+// write that cannot have the lock within two seconds is skipped.
 void WriteIniString(const std::filesystem::path& file, std::string_view section,
                     std::string_view key, std::string_view value);
 

@@ -183,18 +183,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "another key changed");
     }
 
-    // One line's text replaced, or up to two whole lines added: nothing else moves.
+    // Comment lines that the edit left ending the text as a rewrite's record would be taken for
+    // one, so the writer ends the text with a line end more; apart from that, one line's text
+    // replaced, or up to two whole lines added: nothing else moves.
+    std::string_view edited = after;
+    while (!edited.empty() && edited.back() == '\n' &&
+           corvil::RecoveredText(edited.substr(0, edited.size() - 1))) {
+        edited.remove_suffix(1);
+    }
     const std::size_t prefix =
-        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first -
+        std::mismatch(before.begin(), before.end(), edited.begin(), edited.end()).first -
         before.begin();
-    const std::size_t suffix_limit = std::min(before.size(), after.size()) - prefix;
+    const std::size_t suffix_limit = std::min(before.size(), edited.size()) - prefix;
     const std::size_t suffix =
-        std::mismatch(before.rbegin(), before.rbegin() + suffix_limit, after.rbegin()).first -
+        std::mismatch(before.rbegin(), before.rbegin() + suffix_limit, edited.rbegin()).first -
         before.rbegin();
     const std::string_view removed =
         std::string_view(before).substr(prefix, before.size() - prefix - suffix);
-    const std::string_view inserted =
-        std::string_view(after).substr(prefix, after.size() - prefix - suffix);
+    const std::string_view inserted = edited.substr(prefix, edited.size() - prefix - suffix);
     // A CR, an LF or a CR LF ends a line: none of them goes, and at most two lines come.
     Check(removed.find_first_of("\r\n") == std::string_view::npos, "a line end was removed");
     Check(std::count(inserted.begin(), inserted.end(), '\n') <= 2 &&

@@ -220,6 +220,31 @@ struct RoundTrip {
     std::string read_back;
 };
 
+// Comment lines at the end that only look like a rewrite's record, cut short, and that an added
+// line would shift into the record's place: the written key still reads back, and the comments
+// stay as they were. Found by the fuzzer.
+TEST_F(SettingsFileTest, CommentsShiftedIntoARecordsPlaceStayComments) {
+    const std::string forged(
+        "[Data]\r text of a\xc3"
+        " unfinished rewrite follows, each line\x00"
+        "\x00"
+        "\x00"
+        "\x00"
+        "er a "
+        "\";\"\n;[Data]\r;X!OS=15YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY000\r;YPOS=720\r;MAX=456\r;corvil "
+        "unfinished rewrite S=0000000000000022 E=0000000000000069 D=0000000000000090 "
+        "L=0000000000000023 C=8cecd0ff79eb0c53 K=f7afc09fdeb6d0be\n",
+        281);
+    WriteBytes(file_, forged);
+    ASSERT_EQ(ReadIniString(file_, "Data", "YPOS"), "");
+
+    WriteIniString(file_, "data", "XPOS", "q50");
+
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "q50");
+    const std::string written = settings_test::ReadBytes(file_);
+    EXPECT_NE(written.find(forged.substr(0x45)), std::string::npos);
+}
+
 TEST_F(SettingsFileTest, ValuesReadBackAsWritten) {
     const std::vector<RoundTrip> cases = {
         {"0", "0"},
