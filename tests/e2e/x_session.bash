@@ -162,7 +162,7 @@ xs_stop() {
         fi
         wait "$pid" 2>/dev/null || true
     done
-    XS_GAME_PID= XS_WM_PID= XS_XVFB_PID=
+    XS_GAME_PID='' XS_WM_PID='' XS_XVFB_PID=''
 }
 
 _xs_probe() {

@@ -73,6 +73,7 @@ done
 
 # Served: the display answers while the pipe is open; its server is gone once the pipe closes.
 coproc served { exec "$here/x_session.bash" serve 800x600; }
+# shellcheck disable=SC2154 # coproc sets served_PID
 served_pid=$served_PID
 read -r -t "$XS_TIMEOUT" display <&"${served[0]}" || display=
 check "served display" ":N" "$(sed 's/^:[0-9][0-9]*$/:N/' <<<"$display")"
