@@ -77,7 +77,8 @@ class MenuAndAboutTest : public QObject {
                 QVERIFY(!Find<QLabel>(*box, QStringLiteral("Image1"))->pixmap().isNull());
                 auto* ok = Find<QPushButton>(*box, QStringLiteral("Command1"));
                 QVERIFY(ok->isDefault());
-                QCOMPARE(QApplication::focusWidget(), ok);
+                // The box takes the focus once the window system has made it active.
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 5000);
                 QTest::keyClick(box, Qt::Key_Escape);
                 stayedOpenOnEscape = box->isVisible();
                 QTest::keyClick(box, Qt::Key_Return);
