@@ -313,8 +313,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Command1 || watched == Command2) {
         if (button == kLeftButton) {
             selectedTile_.reset();
-            ShowState();
         }
+        ShowState();
         return button != kLeftButton;  // the buttons click with the left button only
     }
     if (button == kLeftButton) {

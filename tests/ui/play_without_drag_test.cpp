@@ -141,6 +141,12 @@ class PlayWithoutDragTest : public QObject {
         QVERIFY(Shown(*form, "slotCursor"));
         SendMouse(form.get(), QEvent::MouseButtonPress, {150, 40}, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(!Shown(*form, "slotCursor"));
+        // A right press on the button, which opens nothing, hides it too.
+        Type(*form, Qt::Key_Down);
+        QVERIFY(Shown(*form, "slotCursor"));
+        SendMouse(Control(*form, QStringLiteral("Command1")), QEvent::MouseButtonPress, {3, 3},
+                  Qt::RightButton, Qt::RightButton);
+        QVERIFY(!Shown(*form, "slotCursor"));
         // Alt with a digit is not a move: the board stays as it was.
         Type(*form, Qt::Key_5, Qt::AltModifier);
         QCOMPARE(SlotRecord(*form, 2), QString());
