@@ -21,6 +21,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/x_session.bash"
 # shellcheck source=a11y_session.bash
 source "$here/a11y_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
 xs_require_tools
 a11y_require_tools
 
@@ -39,24 +41,10 @@ cp "$corvil" "$game_dir/corvil"
 events=$XS_TMP/events
 tree=$XS_TMP/tree
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 show_logs() {
     [ ! -s "$tree" ] || { echo "--- the last tree read:" >&2; cat "$tree" >&2; }
     [ ! -s "$events" ] || { echo "--- the events seen:" >&2; cat "$events" >&2; }
     [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
-}
-die() {
-    echo "FAIL: $*" >&2
-    show_logs
-    exit 1
-}
-pass() { echo "ok: $*"; }
-expect_eq() { # what, expected, seen
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', saw '$3'"; fi
 }
 
 # The reader's columns (read_accessible.py): path role name description states text value extents.
@@ -221,9 +209,4 @@ else
     fail "no name change to a clock's reading"
 fi
 
-if [ $failures -gt 0 ]; then
-    show_logs
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish_checks

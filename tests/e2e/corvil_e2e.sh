@@ -20,6 +20,8 @@ XS_PROBE=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
 xs_require_tools
 
 XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-e2e.XXXXXX")
@@ -35,22 +37,6 @@ mkdir "$game_dir"
 cp "$corvil" "$game_dir/corvil"
 ini=$game_dir/corvil.ini
 shot=$XS_TMP/screen.png
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-# A check whose failure leaves nothing sensible to test afterwards.
-die() {
-    echo "FAIL: $*" >&2
-    [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
-    exit 1
-}
-pass() { echo "ok: $*"; }
-expect_eq() { # what, expected, seen
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', saw '$3'"; fi
-}
 
 # The layout at 96 dpi, in client pixels.
 client_width=295
@@ -364,8 +350,4 @@ pointer mousemove $((popup[1] + popup[3] / 2)) $((popup[2] + popup[4] - 8))
 xdotool click 1
 expect_end_with_position "run 4, 終了 by pointer" 60 90
 
-if [ $failures -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish_checks

@@ -28,6 +28,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/x_session.bash"
 # shellcheck source=a11y_session.bash
 source "$here/a11y_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
 xs_require_tools
 a11y_require_tools
 
@@ -52,24 +54,10 @@ tree=$XS_TMP/tree
 plan=$XS_TMP/plan
 shot=$XS_TMP/screen.png
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 show_logs() {
     [ ! -s "$tree" ] || { echo "--- the last tree read:" >&2; cat "$tree" >&2; }
     [ ! -s "$events" ] || { echo "--- the events seen:" >&2; cat "$events" >&2; }
     [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
-}
-die() {
-    echo "FAIL: $*" >&2
-    show_logs
-    exit 1
-}
-pass() { echo "ok: $*"; }
-expect_eq() { # what, expected, seen
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', saw '$3'"; fi
 }
 
 # ---- Events. The reader's event columns: type detail1 detail2 data path role name.
@@ -323,9 +311,4 @@ expect_event "Up reaches 終了, the last item" "$(focus_on "menu item" "終了"
 xdotool key Return
 if xs_poll xs_ended "$XS_GAME_PID"; then pass "Enter on 終了 ends the game"; else fail "corvil still runs after 終了"; fi
 
-if [ $failures -gt 0 ]; then
-    show_logs
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish_checks

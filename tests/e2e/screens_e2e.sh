@@ -19,17 +19,10 @@ XS_PROBE=$(realpath "$2") # the helper's xs_sync runs it
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
 xs_require_tools
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-expect_eq() { # what, expected, seen
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', saw '$3'"; fi
-}
 
 # The frame's corner where a first start puts it on a primary screen of `width` x `height` at the
 # origin: the screen less the frame, halved in whole twips, in pixels (15 twips each, halves to
@@ -120,8 +113,4 @@ for layout in "${layouts[@]}"; do
 done
 trap - EXIT
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "PASS"
+finish_checks
