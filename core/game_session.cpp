@@ -41,48 +41,106 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
     NewQuestion(game_.board, game_.random);
 }
 
-void GameSession::PressTile(int tile, int button, float x, float y, const DragTileHook& dragTile) {
-    if (!IsTile(tile) || heldTile_) {
-        return;
+Refusal GameSession::Busy() const {
+    if (heldTile_) {
+        return Refusal::TileHeld;
+    }
+    if (messageOpen_) {
+        return Refusal::MessageWaiting;
+    }
+    if (menuOpen_) {
+        return Refusal::MenuOpen;
+    }
+    return Refusal::None;
+}
+
+Refusal GameSession::PressTile(int tile, int button, float x, float y,
+                               const DragTileHook& dragTile) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    if (!IsTile(tile) || button != kLeftButton) {
+        return Refusal::Unavailable;
+    }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
     }
     corvil::PressTile(game_, tile, button, x, y, [this, &dragTile](int held) {
         heldTile_ = held;
-        const TileCorner corner = dragTile(held);
+        const std::optional<TileCorner> corner = dragTile(held);
         heldTile_.reset();
         return corner;
     });
+    return Refusal::None;
 }
 
-void GameSession::PlaceTile(int tile, int slot) {
-    if (IsTile(tile) && IsSlot(slot) && !heldTile_) {
-        corvil::PlaceTile(game_, tile, slot);
+Refusal GameSession::PlaceTile(int tile, int slot) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
     }
-}
-
-void GameSession::ClearSlot(int slot) {
-    if (IsSlot(slot) && !heldTile_) {
-        corvil::ClearSlot(game_, slot);
+    if (!IsTile(tile) || !IsSlot(slot)) {
+        return Refusal::Unavailable;
     }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
+    }
+    corvil::PlaceTile(game_, tile, slot);
+    return Refusal::None;
 }
 
-void GameSession::Check() {
+Refusal GameSession::ClearSlot(int slot) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    if (!IsSlot(slot)) {
+        return Refusal::Unavailable;
+    }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
+    }
+    corvil::ClearSlot(game_, slot);
+    return Refusal::None;
+}
+
+Refusal GameSession::Check() {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
     CheckAnswer(game_);
+    return Refusal::None;
 }
 
-void GameSession::StartAttack() {
-    if (game_.attack.startEnabled) {
-        Start(game_);
+Refusal GameSession::StartAttack() {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
     }
+    if (!game_.attack.startEnabled) {
+        return Refusal::Unavailable;
+    }
+    StartTimeAttack(game_);
+    return Refusal::None;
+}
+
+Refusal GameSession::Next() {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    SkipQuestion(game_);
+    return Refusal::None;
+}
+
+Refusal GameSession::OpenMenu() const {
+    return Busy();
+}
+
+void GameSession::SetMenuOpen(bool open) {
+    menuOpen_ = open;
 }
 
 void GameSession::Tick() {
     if (TimerShouldRun()) {
-        corvil::Tick(game_);
+        TickTimeAttack(game_);
     }
-}
-
-void GameSession::Next() {
-    SkipQuestion(game_);
 }
 
 bool GameSession::TimerShouldRun() const {
@@ -90,7 +148,7 @@ bool GameSession::TimerShouldRun() const {
 }
 
 GameView GameSession::View() const {
-    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_};
+    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_, input_.View()};
 }
 
 }  // namespace corvil

@@ -8,19 +8,14 @@
 #include <optional>
 
 #include "core/board.h"
+#include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/random_source.h"
+#include "core/refusal.h"
 #include "core/tile_placement.h"
 
 namespace corvil {
-
-struct GameView {
-    const Board& board;  // the texts, the slot records and every tile's corner
-    AttackView attack;
-    bool timer1Running;           // whether the 100 ms timer should tick now
-    std::optional<int> heldTile;  // a tile in a drag follows the pointer, not the board
-};
 
 class GameSession {
   public:
@@ -31,19 +26,34 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
+    // Every operation the player starts answers why it did nothing, or Refusal::None.
+
     // A press on a tile, from the press to the release; the drag is the window's.
-    void PressTile(int tile, int button, float x, float y, const DragTileHook& dragTile);
+    Refusal PressTile(int tile, int button, float x, float y, const DragTileHook& dragTile);
     // A tile put into a slot, or a slot's tile sent home, by the same rules as a drop.
-    void PlaceTile(int tile, int slot);
-    void ClearSlot(int slot);
+    Refusal PlaceTile(int tile, int slot);
+    Refusal ClearSlot(int slot);
     // "チェック".
-    void Check();
+    Refusal Check();
     // "ﾀｲﾑｱﾀｯｸ開始", while the menu item is enabled.
-    void StartAttack();
-    // One tick of the 100 ms timer, while it should run.
-    void Tick();
+    Refusal StartAttack();
     // The hidden next button.
-    void Next();
+    Refusal Next();
+    // Whether the popup menu may open now; the window tells when it opens and closes.
+    Refusal OpenMenu() const;
+    void SetMenuOpen(bool open);
+
+    // One tick of the 100 ms timer, while it should run. It goes on while a tile is held and
+    // while the menu is open.
+    void Tick();
+
+    // The one rule against operations cutting into one another: while a tile is held in a drag,
+    // while a message waits and while the menu is open, every operation the player starts is
+    // refused, for that reason.
+    Refusal Busy() const;
+
+    // What each press and key means.
+    BoardInput& input() { return input_; }
 
     bool TimerShouldRun() const;
     GameView View() const;
@@ -54,7 +64,9 @@ class GameSession {
     Game game_;
     // No tick is handled while a message waits for the player.
     bool messageOpen_ = false;
+    bool menuOpen_ = false;
     std::optional<int> heldTile_;
+    BoardInput input_{*this};
 };
 
 }  // namespace corvil

@@ -1,4 +1,4 @@
-// What the window shows of the time attack, worked out from its state.
+// What the window shows of the game: the time attack, worked out from its state.
 #include "core/game_view.h"
 
 #include "core/numeric_text.h"

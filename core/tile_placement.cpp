@@ -22,10 +22,14 @@ void PressTile(Game& game, int tile, int button, float x, float y, const DragTil
         return;
     }
     PickUpTile(game.board, tile);
-    const TileCorner corner = dragTile(tile);
-    const float px = corner.left + x;
-    const float py = corner.top + y;
-    DropTile(game.board, tile, px, py);
+    const std::optional<TileCorner> corner = dragTile(tile);
+    if (!corner) {
+        // Its own corner lies in the slot it stood in, or in none at home; a new puzzle dealt
+        // during the press has sent it home.
+        DropTile(game.board, tile, game.board.tileLeft[tile], game.board.tileTop[tile]);
+        return;
+    }
+    DropTile(game.board, tile, corner->left + x, corner->top + y);
 }
 
 void PlaceTile(Game& game, int tile, int slot) {

@@ -24,14 +24,16 @@ struct TileCorner {
 };
 
 // Raises the tile, lets the player drag it until the left button is released, and returns its
-// corner at that moment (twips, client area). Provided by the window.
-using DragTileHook = std::function<TileCorner(int tile)>;
+// corner at that moment (twips, client area), or nothing when it was not moved (a click, or a
+// finger held still). Provided by the window.
+using DragTileHook = std::function<std::optional<TileCorner>(int tile)>;
 
 // Whether the tiles stay where they are: after an attack, until the next one starts.
 bool TilesLocked(const TimeAttack& attack);
 
 // One press on a tile, from the press to the release. `x` and `y` are the place of the press
 // inside the tile in twips. Only the left button moves a tile, and not while the tiles are locked.
+// A tile that was not moved stays where it stood, wherever on it the press came.
 void PressTile(Game& game, int tile, int button, float x, float y, const DragTileHook& dragTile);
 
 // A tile put straight into a slot, as if dropped there: its old slot is freed and a tile that

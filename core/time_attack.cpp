@@ -28,7 +28,7 @@ void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
     attack.maxTime = attack.bestTimeKnown ? storedTenths : kNoBestTime;
 }
 
-void Start(Game& game) {
+void StartTimeAttack(Game& game) {
     TimeAttack& attack = game.attack;
     attack.startEnabled = false;
     attack.ta = kCountdownStart;
@@ -39,7 +39,7 @@ void Start(Game& game) {
     attack.scoreCountsAttack = true;
 }
 
-void Tick(Game& game) {
+void TickTimeAttack(Game& game) {
     TimeAttack& attack = game.attack;
     attack.ta += 1;
     if (attack.ta == 0) {

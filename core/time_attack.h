@@ -35,10 +35,10 @@ std::string FormatTenths(std::string_view tenths);
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
 
 // "ﾀｲﾑｱﾀｯｸ開始": starts the countdown. The board is left as it is.
-void Start(Game& game);
+void StartTimeAttack(Game& game);
 
 // One tick of the 100 ms timer: the countdown, the new puzzle at zero, the clock, the time limit.
-void Tick(Game& game);
+void TickTimeAttack(Game& game);
 
 // A correct board during an attack: ends the attack at the third, with the time compared against
 // the best one.

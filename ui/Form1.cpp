@@ -12,6 +12,7 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -30,7 +31,6 @@
 #include "ui/layout.h"
 #include "ui/program_look.h"
 #include "ui/reachable_place.h"
-#include "ui/slot_navigation.h"
 #include "ui/window_services.h"
 
 namespace corvil {
@@ -82,13 +82,13 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
 }  // namespace
 
 Form1::Form1(Form1Options options)
-    : options_(std::move(options)),
-      scale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())),
-      // The first step of start-up: the one seeding of the run, before anything else is made.
-      random_(options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>()) {
+    : options_(std::move(options)), scale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())) {
+    // The first step of start-up: the one seeding of the run, before anything else is made.
+    std::unique_ptr<RandomSource> random =
+        options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>();
     setObjectName(QStringLiteral("Form1"));
     BuildControls();
-    StartUp();
+    StartUp(std::move(random));
 }
 
 Form1::~Form1() = default;
@@ -151,9 +151,11 @@ void Form1::BuildControls() {
     selectionMark_ = new MarkFrame(MarkFrame::Style::Dashed, this);
     selectionMark_->setObjectName(QStringLiteral("selectionMark"));
     holdTimer_ = new QTimer(this);
+    holdTimer_->setObjectName(QStringLiteral("holdTimer"));
     holdTimer_->setSingleShot(true);
     holdTimer_->setInterval(kTouchHoldMs);
-    connect(holdTimer_, &QTimer::timeout, this, [this] { OpenPopupAt(holdAt_); });
+    connect(holdTimer_, &QTimer::timeout, this,
+            [this] { Follow(session_->input().HoldLasted(holdTimer_->interval())); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -187,13 +189,17 @@ GameHooks Form1::Hooks() {
     return hooks;
 }
 
-void Form1::StartUp() {
+void Form1::StartUp(std::unique_ptr<RandomSource> random) {
     const std::int32_t storedBestTime = PlaceWindowAndReadBestTime();
     frmMenu_ = std::make_unique<frmMenu>(options_.endProcess);
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
     NudgeEquationLabels();
     SetUpTilesAndSlots();
-    session_ = std::make_unique<GameSession>(std::move(random_), storedBestTime, Hooks());
+    session_ = std::make_unique<GameSession>(std::move(random), storedBestTime, Hooks());
+    // The session refuses the player's operations while the menu is open; an item chosen runs
+    // once it has closed.
+    connect(frmMenu_->mpop(), &QMenu::aboutToShow, this, [this] { session_->SetMenuOpen(true); });
+    connect(frmMenu_->mpop(), &QMenu::aboutToHide, this, [this] { session_->SetMenuOpen(false); });
     ShowState();
 }
 
@@ -272,222 +278,150 @@ void Form1::mTimeAClick() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress:
-            return HandleKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: {
+            const std::optional<GameKey> key = GameKeyOf(*static_cast<QKeyEvent*>(event));
+            return key && Follow(session_->input().Key(*key));
+        }
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            if (watched == Label5) {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                if (event->type() == QEvent::MouseButtonRelease ||
-                    TravelledFar(holdAt_, mouse->globalPosition().toPoint())) {
-                    holdTimer_->stop();
-                }
+            if (TravelledFar(pressedAt_,
+                             static_cast<QMouseEvent*>(event)->globalPosition().toPoint())) {
+                EndHold();
             }
+            return false;
+        case QEvent::MouseButtonRelease:
+            EndHold();
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            break;
+            return Follow(PressOn(watched, *static_cast<QMouseEvent*>(event)));
         default:
             return false;
     }
-    const auto* press = static_cast<QMouseEvent*>(event);
-    const int button = ButtonCode(press->button());
-    const bool byFinger = press->device()->type() == QInputDevice::DeviceType::TouchScreen;
-    cursorShown_ = false;
-    for (int d = 0; d < kTileCount; ++d) {
-        if (watched == Picture2[d]) {
-            TilePress(d, button, press->position().toPoint(), byFinger);
-            return true;
-        }
-    }
-    if (watched == Label5) {
-        if (button == kRightButton) {
-            OpenPopup();
-        } else if (button == kLeftButton && byFinger) {
-            WatchHold(press->globalPosition().toPoint());
-        }
-        selectedTile_.reset();
-        ShowState();
-        return true;
-    }
-    if (watched == Command1 || watched == Command2) {
-        if (button == kLeftButton) {
-            selectedTile_.reset();
-        }
-        ShowState();
-        return button != kLeftButton;  // the buttons click with the left button only
-    }
-    if (button == kLeftButton) {
-        ClickAt(static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint()));
-    }
-    ShowState();
-    return true;
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
-    cursorShown_ = false;
-    const int button = ButtonCode(event->button());
-    if (button == kRightButton) {
-        OpenPopup();
-    } else if (button == kLeftButton) {
-        if (event->device()->type() == QInputDevice::DeviceType::TouchScreen) {
-            WatchHold(event->globalPosition().toPoint());
-        }
-        ClickAt(event->position().toPoint());
-    }
-    ShowState();
+    Follow(PressOn(this, *event));
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
-    if (TravelledFar(holdAt_, event->globalPosition().toPoint())) {
-        holdTimer_->stop();
+    if (TravelledFar(pressedAt_, event->globalPosition().toPoint())) {
+        EndHold();
     }
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent*) {
-    holdTimer_->stop();
+    EndHold();
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
-    if (!HandleKey(*event)) {
+    const std::optional<GameKey> key = GameKeyOf(*event);
+    if (!key || !Follow(session_->input().Key(*key))) {
         QWidget::keyPressEvent(event);
     }
 }
 
-void Form1::TilePress(int tile, int button, QPoint pressedAt, bool byFinger) {
-    if (button == kRightButton) {
-        OpenPopup();
+InputOutcome Form1::PressOn(QObject* watched, const QMouseEvent& press) {
+    Press input;
+    input.button = ButtonCode(press.button());
+    input.byFinger = press.device()->type() == QInputDevice::DeviceType::TouchScreen;
+    const QPoint at = press.position().toPoint();
+    pressedAt_ = press.globalPosition().toPoint();
+    const auto tile = std::find(Picture2.begin(), Picture2.end(), watched);
+    if (tile != Picture2.end()) {
+        input.target = PressTarget::Tile;
+        input.tile = static_cast<int>(tile - Picture2.begin());
+        const QPoint inDrawingArea = at - PictureBox::DrawingAreaOrigin();
+        input.x = scale_.ToTwipsX(inDrawingArea.x());
+        input.y = scale_.ToTwipsY(inDrawingArea.y());
+        return session_->input().PressAt(input,
+                                         [&](int t) { return DragTile(t, at, input.byFinger); });
     }
-    const QPoint inDrawingArea = pressedAt - PictureBox::DrawingAreaOrigin();
-    bool dragged = false;
-    session_->PressTile(tile, button, scale_.ToTwipsX(inDrawingArea.x()),
-                        scale_.ToTwipsY(inDrawingArea.y()), [&](int t) {
-                            dragged = true;
-                            return DragTile(t, pressedAt, byFinger);
-                        });
-    if (button == kLeftButton) {
-        const DragOutcome outcome = dragged ? lastDrag_ : DragOutcome::Moved;
-        if (outcome == DragOutcome::Clicked) {
-            ClickTile(tile);
-        } else {
-            selectedTile_.reset();
-        }
-        if (outcome == DragOutcome::Held) {
-            ShowState();
-            OpenPopupAt(Picture2[tile]->mapToGlobal(pressedAt));
-        }
+    if (watched == Label5) {
+        input.target = PressTarget::Clock;
+    } else if (watched == Command1 || watched == Command2) {
+        input.target = PressTarget::Button;
+    } else if (watched != this) {
+        input.target = PressTarget::Control;
     }
-    ShowState();
+    const QPoint inClient = watched == this ? at : static_cast<QWidget*>(watched)->mapTo(this, at);
+    input.x = scale_.ToTwipsX(inClient.x());
+    input.y = scale_.ToTwipsY(inClient.y());
+    return session_->input().PressAt(input, {});
 }
 
-TileCorner Form1::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
+TileDrag Form1::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
     PictureBox* control = Picture2[tile];
     control->raise();
-    lastDrag_ = DragControl(control, grabbedAt, byFinger);
-    return {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())};
+    const DragOutcome outcome = DragControl(control, grabbedAt, byFinger);
+    return {outcome, {scale_.ToTwipsX(control->x()), scale_.ToTwipsY(control->y())}};
 }
 
-void Form1::ClickTile(int tile) {
-    const std::optional<int> chosen = std::exchange(selectedTile_, std::nullopt);
-    if (chosen == tile) {
-        return;  // a second click on the chosen tile lets it go
-    }
-    const Board& board = session_->View().board;
-    for (int s = 0; s < kSlotCount; ++s) {
-        if (chosen && TileInRecord(board.slotText[s]) == tile) {
-            session_->PlaceTile(*chosen, s);
-            return;
-        }
-    }
-    selectedTile_ = tile;
-    Picture2[tile]->setFocus();
-}
-
-void Form1::ClickAt(QPoint clientPixels) {
-    const std::optional<int> chosen = std::exchange(selectedTile_, std::nullopt);
-    if (!chosen) {
-        return;
-    }
-    const std::optional<int> slot =
-        SlotAt(session_->View().board, scale_.ToTwipsX(clientPixels.x()),
-               scale_.ToTwipsY(clientPixels.y()));
-    if (slot) {
-        session_->PlaceTile(*chosen, *slot);
-    }
-}
-
-void Form1::WatchHold(QPoint globalPixels) {
-    holdAt_ = globalPixels;
-    holdTimer_->start();
-}
-
-bool Form1::HandleKey(const QKeyEvent& event) {
+std::optional<GameKey> Form1::GameKeyOf(const QKeyEvent& event) const {
     const int key = event.key();
     const bool shiftF10 = key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier;
     if (key == Qt::Key_Menu || shiftF10) {
-        const QWidget* anchor = focusWidget() ? focusWidget() : this;
-        OpenPopupAt(anchor->mapToGlobal(anchor->rect().center()));
-        return true;
+        return GameKey::Menu;
     }
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return false;
+        return std::nullopt;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return DigitKey(key - Qt::Key_0);
     }
     switch (key) {
         case Qt::Key_Left:
-            return MoveCursor(Direction::Left);
+            return GameKey::Left;
         case Qt::Key_Right:
-            return MoveCursor(Direction::Right);
+            return GameKey::Right;
         case Qt::Key_Up:
-            return MoveCursor(Direction::Up);
+            return GameKey::Up;
         case Qt::Key_Down:
-            return MoveCursor(Direction::Down);
+            return GameKey::Down;
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
-            session_->ClearSlot(cursorSlot_);
-            ShowCursor();
-            return true;
+            return GameKey::Clear;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (Command1->isEnabled()) {
-                Command1->click();
-            }
-            return true;
+            return GameKey::Check;
         case Qt::Key_Escape:
-            if (!selectedTile_) {
-                return false;
-            }
-            selectedTile_.reset();
-            ShowState();
-            return true;
+            return GameKey::Cancel;
         default:
-            break;
+            return std::nullopt;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        session_->PlaceTile(key - Qt::Key_0, cursorSlot_);
-        ShowCursor();
-        return true;
-    }
-    return false;
 }
 
-bool Form1::MoveCursor(Direction direction) {
-    // The first key only shows where the cursor stands.
-    if (cursorShown_) {
-        cursorSlot_ = SlotInDirection(cursorSlot_, direction);
-    }
-    ShowCursor();
-    return true;
-}
-
-void Form1::ShowCursor() {
-    cursorShown_ = true;
-    selectedTile_.reset();
+bool Form1::Follow(const InputOutcome& outcome) {
     ShowState();
-    Picture1[cursorSlot_]->setFocus();
+    if (const std::optional<FocusTarget> focus = session_->View().input.focus) {
+        const auto& controls = focus->kind == FocusTarget::Kind::Slot ? Picture1 : Picture2;
+        controls[focus->index]->setFocus();
+    }
+    if (outcome.watchHold) {
+        holdTimer_->start();
+    }
+    if (outcome.openMenu) {
+        switch (*outcome.openMenu) {
+            case MenuPlace::Pointer:
+                OpenPopupAt(QCursor::pos());
+                break;
+            case MenuPlace::Press:
+            case MenuPlace::Hold:
+                OpenPopupAt(pressedAt_);
+                break;
+            case MenuPlace::Focus: {
+                const QWidget* anchor = focusWidget() ? focusWidget() : this;
+                OpenPopupAt(anchor->mapToGlobal(anchor->rect().center()));
+                break;
+            }
+        }
+        ShowState();
+    }
+    return outcome.handled;
 }
 
-void Form1::OpenPopup() {
-    OpenPopupAt(QCursor::pos());
+void Form1::EndHold() {
+    holdTimer_->stop();
+    session_->input().EndHold();
 }
 
 void Form1::OpenPopupAt(QPoint globalPixels) {
@@ -510,6 +444,7 @@ void Form1::ShowMessage(const std::string& message) {
 void Form1::ShowState() {
     const GameView view = session_->View();
     const Board& board = view.board;
+    const InputView& input = view.input;
     Label1->setText(QString::fromStdString(board.instructionText));
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i]->setText(QString::fromStdString(board.opText[i]));
@@ -528,18 +463,18 @@ void Form1::ShowState() {
         SetAccessibleName(Picture1[s], SlotAccessibleName(board, s));
     }
     for (int d = 0; d < kTileCount; ++d) {
-        SetAccessibleName(Picture2[d], TileAccessibleName(board, d, selectedTile_ == d));
+        SetAccessibleName(Picture2[d], TileAccessibleName(board, d, input.chosenTile == d));
     }
     for (int i = 0; i < kEquationCount; ++i) {
         SetAccessibleName(Label4[i], EquationAccessibleName(board, i));
     }
-    if (cursorShown_) {
-        slotCursor_->Mark(Picture1[cursorSlot_]->geometry());
+    if (input.cursorShown) {
+        slotCursor_->Mark(Picture1[input.cursorSlot]->geometry());
     } else {
         slotCursor_->hide();
     }
-    if (selectedTile_) {
-        selectionMark_->Mark(Picture2[*selectedTile_]->geometry());
+    if (input.chosenTile) {
+        selectionMark_->Mark(Picture2[*input.chosenTile]->geometry());
     } else {
         selectionMark_->hide();
     }

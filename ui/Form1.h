@@ -12,12 +12,11 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_session.h"
 #include "core/random_source.h"
-#include "core/tile_placement.h"
 #include "settings/settings_file.h"
-#include "ui/slot_navigation.h"
 #include "ui/twips.h"
 #include "ui/window_services.h"
 
@@ -71,35 +70,28 @@ class Form1 : public QWidget {
   private:
     void BuildControls();
     GameHooks Hooks();
-    void StartUp();
+    void StartUp(std::unique_ptr<RandomSource> random);
     // Places the window as the settings say, or centred, and gives the stored best time.
     std::int32_t PlaceWindowAndReadBestTime();
     void NudgeEquationLabels();
     void SetUpTilesAndSlots();
 
-    void TilePress(int tile, int button, QPoint pressedAt, bool byFinger);
-    TileCorner DragTile(int tile, QPoint grabbedAt, bool byFinger);
-    // A click that did not move the tile: chooses it, or puts the chosen one where it stands.
-    void ClickTile(int tile);
-    // A left press anywhere but on a tile: puts the chosen tile into the slot there, if any.
-    void ClickAt(QPoint clientPixels);
-    // A finger held still where a right press would open the menu opens it there.
-    void WatchHold(QPoint globalPixels);
-    void OpenPopup();
+    // A press on the window or on one of its controls, handed to the game's input rules.
+    InputOutcome PressOn(QObject* watched, const QMouseEvent& press);
+    TileDrag DragTile(int tile, QPoint grabbedAt, bool byFinger);
+    // The window's key as a key of the game, if it is one.
+    std::optional<GameKey> GameKeyOf(const QKeyEvent& event) const;
+    // Does what an input left to the window (a hold to watch, the menu to open) and shows the
+    // state after it; false when the input was not the game's.
+    bool Follow(const InputOutcome& outcome);
+    void EndHold();
     void OpenPopupAt(QPoint globalPixels);
-
-    // The keys of the game; false for any other key.
-    bool HandleKey(const QKeyEvent& event);
-    bool MoveCursor(Direction direction);
-    void ShowCursor();
     void ShowMessage(const std::string& message);
-    // Shows the board and the time attack as they stand now.
+    // Shows the board, the time attack and the marks as they stand now.
     void ShowState();
 
     Form1Options options_;
     const TwipScale scale_;
-    // Made first, seeded once, and handed to the session at start-up.
-    std::unique_ptr<RandomSource> random_;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<frmMenu> frmMenu_;
 
@@ -116,17 +108,12 @@ class Form1 : public QWidget {
     QPushButton* Command2 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // Play without dragging: a slot cursor for the keyboard, drawn once a key has been used, and
-    // the tile a click has chosen.
+    // Play without dragging: the slot cursor for the keyboard and the mark of a chosen tile.
     MarkFrame* slotCursor_ = nullptr;
     MarkFrame* selectionMark_ = nullptr;
-    int cursorSlot_ = 0;
-    bool cursorShown_ = false;
-    std::optional<int> selectedTile_;
     // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
     QTimer* holdTimer_ = nullptr;
-    QPoint holdAt_;
-    DragOutcome lastDrag_ = DragOutcome::Moved;
+    QPoint pressedAt_;  // where the last press came down, on the screen
 };
 
 }  // namespace corvil

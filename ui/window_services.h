@@ -6,16 +6,11 @@
 #include <QPoint>
 #include <QString>
 
+#include "core/board_input.h"
+
 class QWidget;
 
 namespace corvil {
-
-// How a drag ended: the control was moved, or the pointer came up where it went down (a click),
-// or a finger held still until the hold ended the drag with the control back where it was.
-enum class DragOutcome { Moved, Clicked, Held };
-
-// How long a finger holds still before the hold counts as a right press.
-inline constexpr int kTouchHoldMs = 500;
 
 // Lets the player drag `control` with the left button, which went down on it at `grabOffset`
 // (pixels inside the control): the control follows the pointer, keeping that offset, and the

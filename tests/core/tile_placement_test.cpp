@@ -277,11 +277,11 @@ TEST_F(PlacementTest, OnlyTheLeftButtonMovesATile) {
 }
 
 TEST_F(PlacementTest, APuzzleDealtByATickDuringTheDragStillTakesTheDrop) {
-    Start(game);
+    StartTimeAttack(game);
     for (int tick = 1; tick < 30; ++tick) {
-        Tick(game);
+        TickTimeAttack(game);
     }
-    duringDrag = [this] { Tick(game); };  // the clock reaches zero and deals
+    duringDrag = [this] { TickTimeAttack(game); };  // the clock reaches zero and deals
 
     Press(5, 10, 10, SlotCorner(7));
 
@@ -309,11 +309,11 @@ TEST_F(PlacementTest, ARecordEmptiedDuringTheDragIsSeenAsEmptyAtTheDrop) {
 }
 
 TEST_F(PlacementTest, ATimeOutDuringTheDragDoesNotStopTheDrop) {
-    Start(game);
+    StartTimeAttack(game);
     for (int tick = 1; tick < 10030; ++tick) {
-        Tick(game);
+        TickTimeAttack(game);
     }
-    duringDrag = [this] { Tick(game); };
+    duringDrag = [this] { TickTimeAttack(game); };
 
     Press(2, 10, 10, SlotCorner(0));
 

@@ -59,7 +59,7 @@ class AttackTest : public ::testing::Test {
 
     void Ticks(int count) {
         for (int k = 0; k < count; ++k) {
-            Tick(game);
+            TickTimeAttack(game);
         }
     }
 
@@ -104,7 +104,7 @@ TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
     const Board before = game.board;
     const std::size_t drawsBefore = random.draws();
 
-    Start(game);
+    StartTimeAttack(game);
 
     EXPECT_FALSE(ViewOfAttack(attack).mTimeAEnabled);
     EXPECT_EQ(attack.ta, -30.0f);
@@ -130,13 +130,13 @@ TEST_F(AttackTest, TheCountdownShowsThreeTwoOneInBlue) {
         int lastTick;
         const char* digit;
     } cases[] = {{1, 10, "3"}, {11, 20, "2"}, {21, 29, "1"}};
-    Start(game);
+    StartTimeAttack(game);
     PlaceTiles(game.board, kHalfFilled);
     const Board before = game.board;
     for (const auto& c : cases) {
         for (int tick = c.firstTick; tick <= c.lastTick; ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick));
-            Tick(game);
+            TickTimeAttack(game);
             EXPECT_EQ(game.attack.ta, static_cast<float>(tick - 30));
             EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.digit);
             EXPECT_EQ(ViewOfAttack(game.attack).label5Colour, kCountdownColour);
@@ -154,7 +154,7 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
         {30, "0.0"},   {31, "0.1"},    {39, "0.9"},     {40, "1.0"},      {41, "1.1"},
         {130, "10.0"}, {1029, "99.9"}, {1030, "100.0"}, {10029, "999.9"},
     };
-    Start(game);
+    StartTimeAttack(game);
     Ticks(29);
     PlaceTiles(game.board, kHalfFilled);
     const std::size_t drawsBefore = random.draws();
@@ -175,13 +175,13 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
 }
 
 TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
-    Start(game);
+    StartTimeAttack(game);
     Ticks(5);
     SolveBoard();
     Ticks(10029 - 5);
     ASSERT_TRUE(messages.empty());
 
-    Tick(game);
+    TickTimeAttack(game);
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "時間切れです");
@@ -202,13 +202,13 @@ TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
 }
 
 TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
-    Start(game);
+    StartTimeAttack(game);
     Ticks(40);
     SolveBoard();
     SolveBoard();
     Ticks(10029 - 40);
     PlaceTiles(game.board, kIdentity);
-    Tick(game);
+    TickTimeAttack(game);
     ASSERT_EQ(game.attack.st, text::kTimeOver);
     calls.clear();
 
@@ -224,7 +224,7 @@ TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
 }
 
 TEST_F(AttackTest, ACorrectBoardInTheCountdownCountsAndZeroReplacesEvenAHalfFilledBoard) {
-    Start(game);
+    StartTimeAttack(game);
     Ticks(5);
     const std::size_t drawsBefore = random.draws();
 
@@ -263,7 +263,7 @@ class AttackWinTest : public AttackTest, public ::testing::WithParamInterface<Wi
 TEST_P(AttackWinTest, TheThirdCorrectBoardEndsTheAttackAndComparesItsTime) {
     const WinCase& c = GetParam();
     LoadBestTime(game.attack, c.storedBest);
-    Start(game);
+    StartTimeAttack(game);
     Ticks(c.ticks);
     SolveBoard();
     EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1/3問正解");
@@ -329,14 +329,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZero) {
     LoadBestTime(game.attack, 0);
-    Start(game);
+    StartTimeAttack(game);
     Ticks(30 + 5);
     for (int k = 0; k < 3; ++k) {
         SolveBoard();
     }
     ASSERT_EQ(ViewOfAttack(game.attack).tCaption, ".5");
 
-    Start(game);
+    StartTimeAttack(game);
     EXPECT_EQ(game.attack.st, "");
     EXPECT_FALSE(TilesLocked());
     Ticks(30 + 7);
@@ -391,7 +391,7 @@ TEST(LoadBestTime, TakesTimesAboveOneSecondAndTreatsTheRestAsNone) {
 }
 
 TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
-    Start(game);
+    StartTimeAttack(game);
     Ticks(10030);
     ASSERT_TRUE(TilesLocked());
     PlaceTiles(game.board, kHalfFilled);
@@ -407,7 +407,7 @@ TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
 }
 
 TEST_F(AttackTest, TheNextButtonDuringAnAttackOnlyDeals) {
-    Start(game);
+    StartTimeAttack(game);
     Ticks(40);
     PlaceTiles(game.board, kHalfFilled);
 

@@ -9,7 +9,9 @@
 #   1. the keyboard: the first arrow key shows the slot cursor on the top-left slot (a solid black
 #      frame in a screenshot) and gives it the focus; digits fill the cursor's slot, Delete and
 #      BackSpace empty it, the arrows walk the two rows; a mouse press hides the cursor and the
-#      next arrow key shows it where it stood; Enter checks: "1問正解", every tile home.
+#      next arrow key shows it where it stood; Enter while tile 0 is held in a real pointer drag
+#      checks nothing, and the tile dropped back is in its slot; Enter checks: "1問正解", every
+#      tile home.
 #   2. single clicks: a click on a tile chooses it (a dashed frame) and hides the cursor; a second
 #      click lets it go; a click on a slot, or on a tile standing in one, puts the chosen tile
 #      there; "チェック" clicked: "2問正解", every tile home.
@@ -202,6 +204,18 @@ xdotool mousemove $((ox + 150)) $((oy + 8)) click 3
 expect_no_mark "a right press on the instruction line hid the cursor" "${slot_x[6]}" "${slot_y[6]}"
 xdotool key Right
 expect_solid_mark "the next arrow key shows the cursor where it stood" "${slot_x[6]}" "${slot_y[6]}"
+# Enter while a tile is held in a drag checks nothing: with tile 0 lifted out of the solved board
+# its empty slot would read as 0 and pass. The tile dropped where it was picked up is back.
+for i in "${!digits[@]}"; do [ "${digits[$i]}" != 0 ] || zero=$i; done
+xdotool mousemove $((slot_x[zero] + 8)) $((slot_y[zero] + 8)) mousedown 1
+xdotool mousemove $((slot_x[zero] + 40)) $((slot_y[zero] + 30))
+mark_events
+xdotool key Return
+_checked() { _event_since_mark "$(renamed_to label "1問正解")"; }
+if xs_never _checked; then pass "Enter during a drag checks nothing"; else fail "Enter during a drag checked the board"; fi
+expect_event "the held tile dropped where it was picked up is back in ${places[$zero]}" \
+    "$(renamed_to filler "${places[$zero]}: 数字 0")" \
+    xdotool mousemove $((slot_x[zero] + 8)) $((slot_y[zero] + 8)) mouseup 1
 expect_event "Enter checks the board" "$(renamed_to label "1問正解")" xdotool key Return
 expect_new_board "keyboard"
 

@@ -126,7 +126,7 @@ class RandomPlay {
             problem = Check();
         } else if (choice < 90) {
             Log("start");
-            Start(game_);
+            StartTimeAttack(game_);
         } else if (choice < 95) {
             Log("new question");
             NewQuestion(game_.board, puzzles_);
@@ -316,7 +316,7 @@ class RandomPlay {
         }
         Log("tick x" + std::to_string(count) + " from " + std::to_string(attack.ta));
         for (int i = 0; i < count && attack.timer1Enabled; ++i) {
-            Tick(game_);
+            TickTimeAttack(game_);
         }
     }
 

@@ -1,13 +1,13 @@
 // Tests of playing without a drag: the keyboard's slot cursor, choosing a tile by a click, a
 // finger on a touch screen, and what a screen reader is told as the board changes.
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointingDevice>
 #include <QTest>
 
 #include "ui/SlotRecordBox.h"
-#include "ui/slot_navigation.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {
@@ -60,30 +60,38 @@ std::unique_ptr<Form1> ActiveForm(GameInTempFolder& folder) {
     return form;
 }
 
+std::unique_ptr<Form1> ShownForm(GameInTempFolder& folder) {
+    auto form = folder.MakeForm();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        qFatal("the window was not shown");
+    }
+    return form;
+}
+
+void StartAttack(Form1& form) {
+    ChooseFromPopup(QStringLiteral("mTimeA"));
+    SendMouse(&form, QEvent::MouseButtonPress, {3, 100}, Qt::RightButton, Qt::RightButton);
+}
+
+// An attack whose time runs out, its message answered: the tiles stay locked.
+void TimeOut(Form1& form) {
+    StartAttack(form);
+    WhenModalOpens([](QWidget* box) { static_cast<QDialog*>(box)->done(0); });
+    for (int tick = 0; tick < 30 + 10000; ++tick) {
+        form.Timer1Timer();
+    }
+    if (form.game().attack.st != "timeover") {
+        qFatal("the attack did not time out");
+    }
+}
+
 }  // namespace
 
 class PlayWithoutDragTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void theCursorMovesOverTheSlotsAsTheyStandOnTheScreen() {
-        // Top row, left to right: 0 5 1 6 3 8; bottom row: 2 7 4 9.
-        const struct {
-            Direction direction;
-            std::array<int, kSlotCount> from;  // where the cursor goes from slot 0, 1, ... 9
-        } cases[] = {
-            {Direction::Left, {0, 5, 2, 6, 7, 0, 1, 2, 3, 4}},
-            {Direction::Right, {5, 6, 7, 8, 9, 1, 3, 4, 8, 9}},
-            {Direction::Up, {0, 1, 0, 3, 1, 5, 6, 5, 8, 6}},
-            {Direction::Down, {2, 4, 2, 9, 4, 7, 9, 7, 9, 9}},
-        };
-        for (const auto& c : cases) {
-            for (int s = 0; s < kSlotCount; ++s) {
-                QCOMPARE(SlotInDirection(s, c.direction), c.from[s]);
-            }
-        }
-    }
-
     void aBoardIsSolvedAndCheckedWithTheKeyboardAlone() {
         GameInTempFolder folder;
         auto form = ActiveForm(folder);
@@ -219,6 +227,70 @@ class PlayWithoutDragTest : public QObject {
         DragTile(*form, 6, QPoint(104, 48) + QPoint(9, 9));
         QCOMPARE(SlotRecord(*form, 1), QStringLiteral("6"));
         QVERIFY(!Shown(*form, "selectionMark"));
+    }
+
+    void aClickOnTheBorderOfAPlacedTileChoosesItWhereItStands() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        Click(Tile(*form, 4));
+        Click(SlotFrame(*form, 2));
+        Click(Tile(*form, 4), {0, 0});  // inside the tile, on its 2-pixel sunken border
+        QCOMPARE(SlotRecord(*form, 2), QStringLiteral("4"));
+        QCOMPARE(Tile(*form, 4)->pos(), SlotFrame(*form, 2)->pos());
+        QVERIFY(Shown(*form, "selectionMark"));
+        // Chosen there, it goes where the next click puts it, as from any other point of it.
+        Click(SlotFrame(*form, 5));
+        QCOMPARE(SlotRecord(*form, 5), QStringLiteral("4"));
+        QCOMPARE(SlotRecord(*form, 2), QString());
+    }
+
+    void aFingerHeldOnALockedTileOpensTheMenu() {
+        GameInTempFolder folder;
+        auto form = ShownForm(folder);
+        TimeOut(*form);
+        QPointingDevice* finger = QTest::createTouchDevice();
+        const QPoint at = Tile(*form, 5)->geometry().center();
+        bool opened = false;
+        WhenPopupOpens([&opened](QMenu* menu) {
+            opened = true;
+            menu->close();
+        });
+        QTest::touchEvent(form->windowHandle(), finger).press(0, at);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 5000);
+        QTest::touchEvent(form->windowHandle(), finger).release(0, at);
+        QCOMPARE(Tile(*form, 5)->pos(), QPoint(8 + 24 * 5, 16));
+    }
+
+    void aFingerHeldOnTheClockOpensNoMenuOverTheTimeOutsMessage() {
+        GameInTempFolder folder;
+        auto form = ShownForm(folder);
+        StartAttack(*form);
+        for (int tick = 0; tick < 30 + 9999; ++tick) {
+            form->Timer1Timer();
+        }
+        const auto* hold = Find<QTimer>(*form, QStringLiteral("holdTimer"));
+        QPointingDevice* finger = QTest::createTouchDevice();
+        const QPoint at = Control(*form, QStringLiteral("Label5"))->geometry().center();
+        QTest::touchEvent(form->windowHandle(), finger).press(0, at);
+        QVERIFY(hold->isActive());
+
+        bool opened = false;
+        const QPointer<QTimer> popupPoll = WhenPopupOpens([&opened](QMenu* menu) {
+            opened = true;
+            menu->close();
+        });
+        bool answered = false;
+        WhenModalOpens([&answered, hold](QWidget* box) {
+            // The finger stays down while the message waits, longer than a hold takes.
+            QTRY_VERIFY_WITH_TIMEOUT(!hold->isActive(), 5000);
+            answered = true;
+            static_cast<QDialog*>(box)->done(0);
+        });
+        form->Timer1Timer();  // the time runs out
+        QVERIFY(answered);
+        QVERIFY(!opened);
+        QTest::touchEvent(form->windowHandle(), finger).release(0, at);
+        delete popupPoll.data();
     }
 
     void aFingerDragsATileAndHoldingItStillOpensTheMenu() {

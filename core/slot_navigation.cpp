@@ -1,5 +1,5 @@
 // Moving the keyboard's slot cursor over the ten slots as they stand on the screen.
-#include "ui/slot_navigation.h"
+#include "core/slot_navigation.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,0 +1,132 @@
+// What each press and key of the player's means, whatever window delivers it: the keyboard's
+// slot cursor, the tile a click has chosen, a finger's hold, and the session's operation each
+// one calls.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/game_view.h"
+#include "core/refusal.h"
+#include "core/tile_placement.h"
+
+namespace corvil {
+
+class GameSession;
+
+// The keys of the game. The window decides which of its keys is which.
+enum class GameKey {
+    Left,
+    Right,
+    Up,
+    Down,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Clear,   // sends the cursor slot's tile home
+    Check,   // "チェック"
+    Cancel,  // lets the chosen tile go
+    Menu,    // opens the popup menu at the focus
+};
+
+constexpr GameKey DigitKey(int digit) {
+    return static_cast<GameKey>(static_cast<int>(GameKey::Digit0) + digit);
+}
+
+// The digit of a digit key; nothing for any other key.
+std::optional<int> KeyDigit(GameKey key);
+
+// What a press came down on.
+enum class PressTarget {
+    Tile,     // a tile, Press::tile
+    Clock,    // the clock label, which opens the menu as the window does
+    Button,   // the check or the next button, which clicks by itself with the left button
+    Control,  // any other control: a slot's frame, a label
+    Window,   // the window itself, between the controls
+};
+
+struct Press {
+    PressTarget target = PressTarget::Window;
+    int tile = 0;
+    int button = 0;  // kLeftButton, kRightButton, kMiddleButton or 0
+    // In twips: from the corner of the tile's drawing area for a press on a tile, from the
+    // client area's corner for any other.
+    float x = 0;
+    float y = 0;
+    bool byFinger = false;
+};
+
+// How a drag ended: the tile was moved, or the pointer came up where it went down (a click),
+// or a finger held still until the hold ended the drag with the tile back where it was.
+enum class DragOutcome { Moved, Clicked, Held };
+
+// How long a finger holds still before the hold counts as a right press.
+inline constexpr int kTouchHoldMs = 500;
+
+struct TileDrag {
+    DragOutcome outcome = DragOutcome::Moved;
+    TileCorner corner;  // where the tile's corner stood at the release, in client twips
+};
+
+// Lets the player drag the tile until the release, as DragTileHook; provided by the window.
+using TileDragHook = std::function<TileDrag(int tile)>;
+
+// Where the window opens the popup menu.
+enum class MenuPlace {
+    Pointer,  // where the pointer stands
+    Press,    // where the press on the tile came down
+    Hold,     // where the finger's hold began
+    Focus,    // on the control that has the focus
+};
+
+// What an input did, beyond what the view shows.
+struct InputOutcome {
+    bool handled = true;  // false: not the game's; the window passes it on
+    Refusal refusal = Refusal::None;
+    std::optional<MenuPlace> openMenu;  // the window opens the menu there, now
+    bool watchHold = false;             // a finger that stays down kTouchHoldMs is a hold
+};
+
+class BoardInput {
+  public:
+    explicit BoardInput(GameSession& session) : session_(session) {}
+    BoardInput(const BoardInput&) = delete;
+    BoardInput& operator=(const BoardInput&) = delete;
+
+    InputOutcome Key(GameKey key);
+    // One press from its start to its release: a press on a tile lasts through its drag.
+    InputOutcome PressAt(const Press& press, const TileDragHook& dragTile);
+    // A finger still down where its press began, `lastedMs` after it: a hold opens the menu.
+    InputOutcome HoldLasted(int lastedMs);
+    // The finger moved away or was lifted: no hold.
+    void EndHold();
+
+    InputView View() const;
+
+  private:
+    InputOutcome MoveCursor(GameKey key);
+    InputOutcome ShowCursorAfter(Refusal refusal);
+    InputOutcome PressTile(const Press& press, const TileDragHook& dragTile);
+    // A click that did not move the tile: chooses it, or puts the chosen one where it stands.
+    Refusal ClickTile(int tile);
+    // A left press anywhere but on a tile: puts the chosen tile into the slot there, if any.
+    Refusal ClickAt(float x, float y);
+    InputOutcome OpenMenu(MenuPlace place);
+    InputOutcome WatchHold();
+
+    GameSession& session_;
+    int cursorSlot_ = 0;
+    bool cursorShown_ = false;
+    std::optional<int> chosenTile_;
+    std::optional<FocusTarget> focus_;
+    bool holdWatched_ = false;
+};
+
+}  // namespace corvil

@@ -1,0 +1,16 @@
+// Why an operation the player started did nothing: the window may tell the player (a beep for
+// locked tiles, say), and a screen reader may say so.
+#pragma once
+
+namespace corvil {
+
+enum class Refusal {
+    None,            // the operation ran
+    TileHeld,        // a tile is held in a drag
+    MessageWaiting,  // a message waits for the player
+    MenuOpen,        // the popup menu is open
+    TilesLocked,     // after an attack, until the next one starts
+    Unavailable,     // the operation has nothing to act on, or is switched off now
+};
+
+}  // namespace corvil
