@@ -11,7 +11,7 @@ namespace {
 // The countdown shows the first digit of 1 + the remaining tenths div 10, except at its very
 // start, which shows the whole seconds to go: "3" for 1.1 s, "2" for 1.0 s and "1" for 0.9 s.
 std::string CountdownDigit(float ta) {
-    const std::int32_t remaining = RoundToInt32(-ta);
+    const std::int32_t remaining = RoundToInt32(-static_cast<double>(ta));
     if (ta == kCountdownStart) {
         return NumberText(remaining / 10);
     }

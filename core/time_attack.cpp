@@ -60,7 +60,7 @@ void CountAttackAnswer(Game& game) {
     attack.timer1Enabled = false;
     attack.st = text::kTimeOver;
     if (static_cast<double>(attack.ta) < static_cast<double>(attack.maxTime)) {
-        attack.maxTime = RoundToInt32(attack.ta);
+        attack.maxTime = RoundToInt32(static_cast<double>(attack.ta));
         attack.bestTimeKnown = true;
         const std::string tenths = NumberText(attack.maxTime);
         game.hooks.storeBestTime(tenths);
