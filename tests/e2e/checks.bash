@@ -1,8 +1,62 @@
-# The checks of the end-to-end scripts; sourced, not run.
+# The checks of the end-to-end scripts and the set-up they share; sourced, not run.
 #
 # A failed check is counted and the script goes on; `die` ends it at once, for a failure that
 # leaves nothing sensible to test afterwards. Both show what `show_logs` shows: the game's output,
 # unless the script defines `show_logs` anew after sourcing this file.
+
+# ---- Set-up.
+
+# Ends the script with its usage unless it was given one executable for each word of the usage.
+expect_executables() { # usage, arguments...
+    local usage=$1 argument words
+    shift
+    read -ra words <<<"$usage"
+    if [ $# -ne ${#words[@]} ]; then
+        echo "usage: $0 $usage" >&2
+        exit 2
+    fi
+    for argument; do
+        [ -x "$argument" ] || { echo "usage: $0 $usage" >&2; exit 2; }
+    done
+}
+
+# Makes the script's temporary folder, XS_TMP, and removes it when the script ends, after
+# `stop_started` has stopped what the script started, when the script defines one.
+make_temp_folder() { # name
+    XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-$1.XXXXXX")
+    trap _remove_temp_folder EXIT
+    trap 'exit 130' INT TERM HUP
+}
+_remove_temp_folder() {
+    if declare -F stop_started >/dev/null; then stop_started; fi
+    rm -rf "$XS_TMP"
+}
+
+# A fresh copy of the game in a folder of its own, game_dir, under XS_TMP: the settings file lies
+# beside the executable.
+copy_game() { # PATH/TO/corvil
+    game_dir=$XS_TMP/game
+    rm -rf "$game_dir"
+    mkdir "$game_dir"
+    cp "$1" "$game_dir/corvil"
+}
+
+# The board's places from the game's own layout table, in client pixels at 96 dpi (15 twips to
+# a pixel): tile_corners[d], the corner of tile d at home, and slot_corners[s], each "x y".
+read_layout() { # PATH/TO/corvil_layout_table
+    local kind index x y
+    tile_corners=() slot_corners=()
+    while read -r kind index x y; do
+        case $kind in
+            tile) tile_corners[index]="$((x / 15)) $((y / 15))" ;;
+            slot) slot_corners[index]="$((x / 15)) $((y / 15))" ;;
+        esac
+    done < <("$1")
+    [ ${#tile_corners[@]} -eq 10 ] && [ ${#slot_corners[@]} -eq 10 ] ||
+        { echo "FAIL: $1 gave no layout table" >&2; exit 1; }
+}
+
+# ---- Checks.
 
 failures=0
 

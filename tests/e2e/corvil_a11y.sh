@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Accessibility test: the real corvil on a private Xvfb display, read through the AT-SPI bus.
 #
-# Usage: corvil_a11y.sh PATH/TO/corvil
+# Usage: corvil_a11y.sh PATH/TO/corvil PATH/TO/corvil_layout_table
 #
 # What a screen reader learns: the instruction line's text; each tile's name with where it rests,
 # and each slot frame's with its equation, its side and what stands in it, where that control
@@ -11,11 +11,6 @@
 # been started from the popup, the score's and the clock's changes as events.
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/corvil" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -23,21 +18,17 @@ source "$here/x_session.bash"
 source "$here/a11y_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil PATH/TO/corvil_layout_table" "$@"
 xs_require_tools
 a11y_require_tools
+read_layout "$2"
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-a11y.XXXXXX")
-cleanup() {
+make_temp_folder a11y
+stop_started() {
     a11y_stop
     xs_stop
-    rm -rf "$XS_TMP"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+copy_game "$1"
 events=$XS_TMP/events
 tree=$XS_TMP/tree
 
@@ -54,9 +45,8 @@ read_named() {
 }
 has_state() { [[ ",$1," == *",$2,"* ]]; }
 
-# The layout at 96 dpi, in client pixels: tile d's corner, slot s's corner, the tiles' size.
-tile_corner() { echo "$((8 + 24 * $1)) 16"; }
-slot_corners=("8 48" "104 48" "8 72" "200 48" "104 72" "40 48" "136 48" "40 72" "232 48" "136 72")
+# Tile d's corner at home, from the layout table.
+tile_corner() { echo "${tile_corners[$1]}"; }
 # Equations are counted as they are read on the screen: equation i (slots i and i + 5) is the
 # equation_numbers[i]-th, and its slots are its left and right operands.
 equation_numbers=(1 2 4 3 5)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test: the real corvil on a private Xvfb display, driven by xdotool through the X server.
 #
-# Usage: corvil_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe
+# Usage: corvil_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe PATH/TO/corvil_layout_table
 #
 # Four runs of the game share one settings file beside a copy of the executable:
 #   1. fresh start: window, caption, size; tiles dragged into slots; the popup; moved, then closed
@@ -11,42 +11,30 @@
 #   4. opens there; moved, then "終了" clicked with the pointer.
 set -euo pipefail
 
-if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
-    echo "usage: $0 PATH/TO/corvil PATH/TO/corvil_x_probe" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
-XS_PROBE=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil PATH/TO/corvil_x_probe PATH/TO/corvil_layout_table" "$@"
+XS_PROBE=$(realpath "$2")
 xs_require_tools
+read_layout "$3"
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-e2e.XXXXXX")
-cleanup() {
-    xs_stop
-    rm -rf "$XS_TMP"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+make_temp_folder e2e
+stop_started() { xs_stop; }
+copy_game "$1"
 ini=$game_dir/corvil.ini
 shot=$XS_TMP/screen.png
 
-# The layout at 96 dpi, in client pixels.
+# The client area at 96 dpi, in pixels, and the tiles' colours.
 client_width=295
 client_height=124
 tile_colours=(255,192,192 255,224,192 255,255,192 192,255,192 192,255,255
     192,192,255 255,192,255 255,128,128 128,255,128 128,128,255)
-slot_corners=("8 48" "104 48" "8 72" "200 48" "104 72" "40 48" "136 48" "40 72" "232 48" "136 72")
 white=255,255,255
-tile_x() { echo $((8 + 24 * $1)); }
-tile_y=16
+tile_x() { echo "${tile_corners[$1]% *}"; }
+tile_y=${tile_corners[0]#* }
 background_point="150 40" # between the tile row and the first equation row: no control there
 label1_point="150 8"      # on the instruction line, which opens no popup
 # Places inside a 17-pixel tile that no digit touches: the inner corners of its 2-pixel sunken

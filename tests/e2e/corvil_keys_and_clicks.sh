@@ -20,11 +20,6 @@
 #      popup; the Menu key starts a time attack and, with Up and Enter, "終了" ends the game.
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/corvil" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -32,21 +27,16 @@ source "$here/x_session.bash"
 source "$here/a11y_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil" "$@"
 xs_require_tools
 a11y_require_tools
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-keys.XXXXXX")
-cleanup() {
+make_temp_folder keys
+stop_started() {
     a11y_stop
     xs_stop
-    rm -rf "$XS_TMP"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+copy_game "$1"
 # The window's frame at 130, 150 px, which leaves room for the popup and its submenu, and a best
 # time of 41.2 s for the submenu to show.
 printf '[Data]\nXPOS=1950\nYPOS=2250\nMAX=412\n' >"$game_dir/corvil.ini"

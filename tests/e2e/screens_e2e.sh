@@ -9,18 +9,15 @@
 # Usage: screens_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe
 set -euo pipefail
 
-if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
-    echo "usage: $0 PATH/TO/corvil PATH/TO/corvil_x_probe" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
-export XS_PROBE
-XS_PROBE=$(realpath "$2") # the helper's xs_sync runs it
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil PATH/TO/corvil_x_probe" "$@"
+corvil=$(realpath "$1")
+export XS_PROBE
+XS_PROBE=$(realpath "$2") # the helper's xs_sync runs it
 xs_require_tools
 
 
@@ -37,11 +34,9 @@ centred_corner() { # screen width, screen height, frame width, frame height
 # One start and end of the game; `stored` is "x y" in pixels of the frame's corner, or "none".
 # `expect` is "kept" or "centred" on the primary screen, which every layout here has at the origin.
 run_case() { # what, stored, expect, primary width, primary height
-    local what=$1 stored=$2 expect=$3 game_dir=$XS_TMP/game ini before window frame corner
+    local what=$1 stored=$2 expect=$3 ini before window frame corner
     local x y w h expected
-    rm -rf "$game_dir"
-    mkdir "$game_dir"
-    cp "$corvil" "$game_dir/corvil"
+    copy_game "$corvil"
     ini=$game_dir/corvil.ini
     if [ "$stored" != none ]; then
         read -r x y <<<"$stored"
@@ -99,9 +94,9 @@ across both screens|900 300|kept
 below the smaller second screen|1300 650|centred
 beyond the second screen|1900 200|centred"
 
+stop_started() { xs_stop; }
 for layout in "${layouts[@]}"; do
-    XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-screens.XXXXXX")
-    trap 'xs_stop; rm -rf "$XS_TMP"' EXIT
+    make_temp_folder screens
     echo "== screens: $layout"
     XS_SCREENS=$layout xs_start || { fail "no X server with screens $layout"; continue; }
     primary=${layout%% *}

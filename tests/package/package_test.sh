@@ -16,6 +16,8 @@ source_dir=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=../e2e/x_session.bash
 source "$here/../e2e/x_session.bash"
+# shellcheck source=../e2e/checks.bash
+source "$here/../e2e/checks.bash"
 xs_require_tools Xvfb xdotool xprop
 for tool in dpkg-buildpackage lintian apt-get appstreamcli desktop-file-validate; do
     command -v "$tool" >/dev/null ||
@@ -36,7 +38,7 @@ apt() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"
 }
 
-failures=0
+# Its own failure, with what was expected and what was seen set apart.
 fail() {
     echo "FAIL: $1" >&2
     if [ $# -ge 3 ]; then
@@ -49,7 +51,6 @@ die() {
     fail "$@"
     exit 1
 }
-pass() { echo "ok: $*"; }
 expect_equal() { # what, expected, seen
     if [ "$2" = "$3" ]; then pass "$1"; else fail "$1" "$2" "$3"; fi
 }

@@ -16,6 +16,9 @@ play=$(realpath "$1")
 plugin=$(realpath "$2")
 corvil=$(realpath "$3")
 screenshots=$4
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=../e2e/checks.bash
+source "$here/../e2e/checks.bash"
 
 timeout_seconds=20
 for tool in weston weston-screenshooter Xwayland xdotool xprop; do
@@ -52,11 +55,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
+# Here every failure ends the test at once.
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-pass() { echo "ok: $*"; }
 
 # Polls a command until it succeeds, for at most timeout_seconds.
 poll() {
