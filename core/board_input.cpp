@@ -183,6 +183,7 @@ Refusal BoardInput::ClickAt(float x, float y) {
 }
 
 InputOutcome BoardInput::HoldLasted(int lastedMs) {
+    focus_.reset();
     if (const Refusal busy = session_.Busy(); busy != Refusal::None) {
         holdWatched_ = false;
         return Refused(busy);

@@ -18,10 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/answer_check.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
-#include "core/time_attack.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
