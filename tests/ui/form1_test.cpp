@@ -286,6 +286,33 @@ class Form1Test : public QObject {
         delete poll.data();
     }
 
+    void nothingTheWindowAsksForRunsWhileThePopupIsOpenButTheClockGoesOn() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        StartAttack(*form);
+        Ticks(*form, 30);
+        for (int s = 0; s < kSlotCount; ++s) {
+            DragTile(*form, s, InsideSlot(s));
+        }
+        QString scoreInMenu;
+        float clockInMenu = 0;
+        WhenPopupOpens([&](QMenu* menu) {
+            form->Command1Click();  // a solved board, checked from inside the menu's loop
+            form->Timer1Timer();
+            scoreInMenu = Find<QLabel>(*form, QStringLiteral("Label6"))->text();
+            clockInMenu = form->game().attack.ta;
+            menu->close();
+        });
+        RightPressOn(form.get(), {3, 100});
+        QCOMPARE(scoreInMenu, QStringLiteral("0/3問正解"));
+        QCOMPARE(clockInMenu, 1.0f);
+        form->Command1Click();
+        QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(),
+                 QStringLiteral("1/3問正解"));
+    }
+
     void aWonAttackAnnouncesItsRecordWhileShowingTheThirdAnswer() {
         GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
         auto form = folder.MakeForm();
