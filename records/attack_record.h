@@ -1,0 +1,22 @@
+// One time attack as the game remembers it: when it began, how it ended and its clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvil::records {
+
+enum class AttackOutcome { Won, TimeUp, Abandoned };
+
+struct AttackRecord {
+    std::int64_t id = 0;     // the database's row id; 0 before it is stored
+    std::string startedUtc;  // ISO 8601 UTC, "2026-12-20T13:45:07Z"
+    AttackOutcome outcome = AttackOutcome::Abandoned;
+    std::int32_t totalTenths = 0;           // clock in tenths when it ended
+    std::vector<std::int32_t> splitTenths;  // clock at each correct answer, 0 to 3 of them
+
+    friend bool operator==(const AttackRecord&, const AttackRecord&) = default;
+};
+
+}  // namespace corvil::records

@@ -1,0 +1,31 @@
+// Figures over the history of time attacks, for the records window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/attack_record.h"
+
+namespace corvil::records {
+
+struct AttackSummary {
+    int run = 0, won = 0;
+    std::optional<std::int32_t> bestTenths, medianTenths;   // of won attacks
+    std::optional<double> meanTenths, meanOfLastTenTenths;  // of won attacks
+};
+
+AttackSummary Summarize(const std::vector<AttackRecord>& attacks);
+
+struct ChartPoint {
+    std::int32_t totalTenths;
+    std::int32_t bestSoFarTenths;
+    std::vector<std::int32_t> splitTenths;
+    std::string startedUtc;
+};
+
+// The won attacks in the order they were run, each with the best so far.
+std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks);
+
+}  // namespace corvil::records
