@@ -1,8 +1,10 @@
 // One time attack as the game remembers it: when it began, how it ended and its clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvil::records {
@@ -18,5 +20,13 @@ struct AttackRecord {
 
     friend bool operator==(const AttackRecord&, const AttackRecord&) = default;
 };
+
+inline constexpr int kMostSplits = 3;
+
+// How an attack ended, in the game's words: "クリア", "時間切れ", "中断".
+std::string_view OutcomeWords(AttackOutcome outcome);
+
+// `moment` to the second, in UTC, as ISO 8601 writes it: "2026-12-20T13:45:07Z".
+std::string UtcTimestamp(std::chrono::system_clock::time_point moment);
 
 }  // namespace corvil::records

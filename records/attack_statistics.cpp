@@ -1,9 +1,89 @@
-// Interface only for now; the figures follow.
+// Figures over the history of time attacks, for the records window.
 #include "records/attack_statistics.h"
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace corvil::records {
 
-AttackSummary Summarize(const std::vector<AttackRecord>&) { return {}; }
-std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>&) { return {}; }
+namespace {
+
+constexpr std::size_t kLatestCount = 10;
+
+// The won attacks' totals in the order the attacks were run: by start, then as stored.
+std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& attacks) {
+    std::vector<const AttackRecord*> won;
+    for (const AttackRecord& attack : attacks) {
+        if (attack.outcome == AttackOutcome::Won) {
+            won.push_back(&attack);
+        }
+    }
+    std::stable_sort(won.begin(), won.end(), [](const AttackRecord* a, const AttackRecord* b) {
+        return std::tie(a->startedUtc, a->id) < std::tie(b->startedUtc, b->id);
+    });
+    return won;
+}
+
+double Mean(std::vector<std::int32_t>::const_iterator begin,
+            std::vector<std::int32_t>::const_iterator end) {
+    const double sum = std::accumulate(begin, end, 0.0);
+    return sum / static_cast<double>(end - begin);
+}
+
+// The middle value; of an even count, the mean of the two middle ones to the nearest tenth,
+// a half rounded up.
+std::int32_t Median(std::vector<std::int32_t> totals) {
+    const std::size_t middle = totals.size() / 2;
+    std::nth_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle),
+                     totals.end());
+    const std::int64_t upper = totals[middle];
+    if (totals.size() % 2 == 1) {
+        return static_cast<std::int32_t>(upper);
+    }
+    const std::int64_t lower =
+        *std::max_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle));
+    const std::int64_t sum = lower + upper;
+    // Division truncates towards zero, which rounds a negative sum's half up already.
+    const std::int64_t half = sum >= 0 ? (sum + 1) / 2 : sum / 2;
+    return static_cast<std::int32_t>(half);
+}
+
+}  // namespace
+
+AttackSummary Summarize(const std::vector<AttackRecord>& attacks) {
+    AttackSummary summary;
+    summary.run = static_cast<int>(attacks.size());
+    const std::vector<const AttackRecord*> won = WonInRunOrder(attacks);
+    summary.won = static_cast<int>(won.size());
+    if (won.empty()) {
+        return summary;
+    }
+    std::vector<std::int32_t> totals;
+    totals.reserve(won.size());
+    for (const AttackRecord* attack : won) {
+        totals.push_back(attack->totalTenths);
+    }
+    summary.bestTenths = *std::min_element(totals.begin(), totals.end());
+    summary.meanTenths = Mean(totals.begin(), totals.end());
+    const std::size_t latest = std::min(kLatestCount, totals.size());
+    summary.meanOfLastTenTenths =
+        Mean(totals.end() - static_cast<std::ptrdiff_t>(latest), totals.end());
+    summary.medianTenths = Median(std::move(totals));
+    return summary;
+}
+
+std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks) {
+    std::vector<ChartPoint> series;
+    const std::vector<const AttackRecord*> won = WonInRunOrder(attacks);
+    series.reserve(won.size());
+    for (const AttackRecord* attack : won) {
+        const std::int32_t bestSoFar =
+            series.empty() ? attack->totalTenths
+                           : std::min(series.back().bestSoFarTenths, attack->totalTenths);
+        series.push_back({attack->totalTenths, bestSoFar, attack->splitTenths, attack->startedUtc});
+    }
+    return series;
+}
 
 }  // namespace corvil::records

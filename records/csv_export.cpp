@@ -1,8 +1,60 @@
-// Interface only for now; the export follows.
+// The history of time attacks as a CSV file for a spreadsheet.
 #include "records/csv_export.h"
+
+#include <cstdlib>
 
 namespace corvil::records {
 
-std::string AttacksAsCsv(const std::vector<AttackRecord>&) { return {}; }
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kHeader =
+    "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)";
+
+// A field as RFC 4180 writes it: in quotes, each quote doubled, when it holds a separator, a
+// quote or a line break.
+void AppendField(std::string& csv, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        csv += field;
+        return;
+    }
+    csv += '"';
+    for (char c : field) {
+        if (c == '"') {
+            csv += '"';
+        }
+        csv += c;
+    }
+    csv += '"';
+}
+
+// Tenths as seconds with one decimal: 123 gives "12.3", 5 gives "0.5", -15 gives "-1.5".
+std::string Seconds(std::int32_t tenths) {
+    const std::int64_t magnitude = std::llabs(std::int64_t{tenths});
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10);
+}
+
+}  // namespace
+
+std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks) {
+    std::string csv(kHeader);
+    csv += kLineEnd;
+    for (const AttackRecord& attack : attacks) {
+        AppendField(csv, attack.startedUtc);
+        csv += ',';
+        AppendField(csv, OutcomeWords(attack.outcome));
+        csv += ',';
+        csv += Seconds(attack.totalTenths);
+        for (int split = 0; split < kMostSplits; ++split) {
+            csv += ',';
+            if (static_cast<std::size_t>(split) < attack.splitTenths.size()) {
+                csv += Seconds(attack.splitTenths[split]);
+            }
+        }
+        csv += kLineEnd;
+    }
+    return csv;
+}
 
 }  // namespace corvil::records

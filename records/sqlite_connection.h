@@ -1,0 +1,71 @@
+// A thin owner of SQLite's connection and statement handles, with values bound, never spliced.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvil::records {
+
+class Statement;
+
+// One open database connection, closed with its statements at the end of its life.
+class Connection {
+  public:
+    // Opens `file` for reading and writing (made when missing) or, with `readOnly`, for reading;
+    // on failure the connection is closed and `code` holds SQLite's result.
+    static Connection Open(const std::filesystem::path& file, bool readOnly, int& code);
+
+    explicit operator bool() const { return handle_ != nullptr; }
+    sqlite3* handle() const { return handle_.get(); }
+
+    // Runs SQL text written in this program, which takes no values; SQLite's result code.
+    int Execute(const char* sql) const;
+    // SQLite's latest message on this connection.
+    std::string Message() const;
+    // Whether SQLite opened the file for reading only (write-protected file or folder).
+    bool ReadOnly() const;
+
+  private:
+    struct Closer {
+        void operator()(sqlite3* handle) const;
+    };
+    std::unique_ptr<sqlite3, Closer> handle_;
+};
+
+// A prepared statement, reset and cleared of its values before each use.
+class Statement {
+  public:
+    Statement() = default;
+    // Prepares `sql` on `connection`; `code` holds SQLite's result.
+    Statement(const Connection& connection, const char* sql, int& code);
+
+    explicit operator bool() const { return handle_ != nullptr; }
+
+    // Parameters count from 1, as in SQLite.
+    void Bind(int parameter, std::int64_t value);
+    void Bind(int parameter, std::string_view text);
+    void BindNull(int parameter);
+    // One step: SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step();
+    // Ready for the next use, with every value unbound.
+    void Reset();
+
+    std::int64_t Integer(int column) const;
+    std::optional<std::int64_t> OptionalInteger(int column) const;
+    std::string Text(int column) const;
+
+  private:
+    struct Finaliser {
+        void operator()(sqlite3_stmt* handle) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finaliser> handle_;
+};
+
+}  // namespace corvil::records
