@@ -1,5 +1,6 @@
 // The game's state for the run: the board and the time attack, with the random source that deals
-// the puzzles and the hooks through which the core waits for the player or stores a record.
+// the puzzles and the hooks through which the core waits for the player, stores a record or
+// reports the course of an attack.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ struct GameHooks {
     std::function<void(const std::string& tenths)> storeBestTime = [](const std::string&) {};
     // Enables or disables the buttons "チェック" and the hidden next button.
     std::function<void(bool enabled)> setCheckButtonsEnabled = [](bool) {};
+    // Told of each step of a running attack, before any message about it is shown.
+    std::function<void(const AttackEvent& event)> reportAttack = [](const AttackEvent&) {};
 };
 
 struct Game {

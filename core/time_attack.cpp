@@ -44,9 +44,11 @@ void TickTimeAttack(Game& game) {
     attack.ta += 1;
     if (attack.ta == 0) {
         NewQuestion(game.board, game.random);
+        game.hooks.reportAttack({AttackEventKind::PassedCountdown, 0});
     }
     if (attack.ta >= static_cast<float>(kTimeLimit)) {
         attack.st = text::kTimeOver;
+        game.hooks.reportAttack({AttackEventKind::TimeUp, RoundToInt32(attack.ta)});
         game.hooks.showMessage(std::string(text::kTimeUp));
         attack.timer1Enabled = false;
     }
@@ -54,6 +56,8 @@ void TickTimeAttack(Game& game) {
 
 void CountAttackAnswer(Game& game) {
     TimeAttack& attack = game.attack;
+    const std::int32_t clock = RoundToInt32(attack.ta);
+    game.hooks.reportAttack({AttackEventKind::Answered, clock});
     if (attack.mCount != kAttackAnswers) {
         return;
     }
@@ -64,9 +68,11 @@ void CountAttackAnswer(Game& game) {
         attack.bestTimeKnown = true;
         const std::string tenths = NumberText(attack.maxTime);
         game.hooks.storeBestTime(tenths);
+        game.hooks.reportAttack({AttackEventKind::Won, clock});
         game.hooks.showMessage(std::string(text::kNewRecordPrefix) + FormatTenths(tenths) +
                                std::string(text::kSecondsSuffix));
     } else {
+        game.hooks.reportAttack({AttackEventKind::Won, clock});
         game.hooks.showMessage(std::string(text::kThisTimePrefix) +
                                FormatTenths(NumberText(attack.ta)) +
                                std::string(text::kSecondsSuffix));

@@ -27,6 +27,15 @@ struct TimeAttack {
     bool startEnabled = true;            // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
 };
 
+// What a running attack tells the window, for the history of attacks: the clock passing zero,
+// each correct answer and the end. The clock is in tenths when it happened.
+enum class AttackEventKind { PassedCountdown, Answered, Won, TimeUp };
+struct AttackEvent {
+    AttackEventKind kind;
+    std::int32_t clockTenths;
+    friend bool operator==(const AttackEvent&, const AttackEvent&) = default;
+};
+
 // Puts a point before the last character of the text of a count of tenths: "123" gives
 // "12.3", "5" gives ".5" and "-15" gives "-1.5".
 std::string FormatTenths(std::string_view tenths);

@@ -327,6 +327,80 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The course of an attack as the window hears it: a script of ticks and solved boards, and the
+// events it gives. Each event comes before the message about it, so that the window can keep
+// the attack before the player is asked to dismiss anything.
+constexpr int kSolve = -1;
+
+struct CourseCase {
+    const char* name;
+    std::int32_t storedBest;
+    std::vector<int> script;  // a count of ticks, or kSolve
+    std::vector<AttackEvent> events;
+};
+
+void PrintTo(const CourseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AttackCourseTest : public AttackTest, public ::testing::WithParamInterface<CourseCase> {};
+
+TEST_P(AttackCourseTest, EveryStepOfARunningAttackIsReportedBeforeItsMessage) {
+    const CourseCase& c = GetParam();
+    std::vector<AttackEvent> events;
+    std::vector<std::size_t> messagesBefore;
+    game.hooks.reportAttack = [&](const AttackEvent& event) {
+        events.push_back(event);
+        messagesBefore.push_back(messages.size());
+    };
+    LoadBestTime(game.attack, c.storedBest);
+    // A board solved before the attack is no step of it.
+    SolveBoard();
+    Start(game);
+    for (int step : c.script) {
+        if (step == kSolve) {
+            SolveBoard();
+        } else {
+            Ticks(step);
+        }
+    }
+    EXPECT_EQ(events, c.events);
+    for (std::size_t k = 0; k < messagesBefore.size(); ++k) {
+        EXPECT_EQ(messagesBefore[k], 0u) << "event " << k;
+    }
+}
+
+using enum AttackEventKind;
+INSTANTIATE_TEST_SUITE_P(
+    Courses, AttackCourseTest,
+    ::testing::Values(
+        CourseCase{"still in the countdown", 0, {29}, {}},
+        CourseCase{
+            "won with a new best",
+            0,
+            {30, 12, kSolve, 5, kSolve, 3, kSolve},
+            {{PassedCountdown, 0}, {Answered, 12}, {Answered, 17}, {Answered, 20}, {Won, 20}}},
+        CourseCase{
+            "won slower than the best",
+            15,
+            {30, 12, kSolve, kSolve, 8, kSolve},
+            {{PassedCountdown, 0}, {Answered, 12}, {Answered, 12}, {Answered, 20}, {Won, 20}}},
+        CourseCase{"an answer in the countdown",
+                   0,
+                   {10, kSolve, 20, 4, kSolve, kSolve},
+                   {{Answered, -20}, {PassedCountdown, 0}, {Answered, 4}, {Answered, 4}, {Won, 4}}},
+        CourseCase{"timed out after one answer",
+                   0,
+                   {30, 50, kSolve, kTimeLimit - 50},
+                   {{PassedCountdown, 0}, {Answered, 50}, {TimeUp, kTimeLimit}}}),
+    [](const ::testing::TestParamInfo<CourseCase>& test) {
+        std::string name = test.param.name;
+        for (char& ch : name) {
+            ch = ch == ' ' ? '_' : ch;
+        }
+        return name;
+    });
+
 TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZero) {
     LoadBestTime(game.attack, 0);
     StartTimeAttack(game);
