@@ -20,6 +20,8 @@
 
 #include "core/numeric_text.h"
 #include "core/texts.h"
+#include "core/time_attack.h"
+#include "ui/AttackRecorder.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
@@ -174,6 +176,7 @@ GameHooks Form1::Hooks() {
     hooks.storeBestTime = [this](const std::string& tenths) {
         SetIniString(kSection, kBestTimeKey, tenths, options_.executable);
     };
+    hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) {
         // Disabling the focused button leaves the window without focus: give it back, so that
         // the keyboard goes on checking.
@@ -189,7 +192,9 @@ GameHooks Form1::Hooks() {
 
 void Form1::StartUp(std::unique_ptr<RandomSource> random) {
     const std::int32_t storedBestTime = PlaceWindowAndReadBestTime();
-    frmMenu_ = std::make_unique<frmMenu>(options_.endProcess);
+    recorder_ =
+        std::make_unique<AttackRecorder>(options_.executable, [this] { emit attackRecorded(); });
+    frmMenu_ = std::make_unique<frmMenu>([this] { EndProcess(); });
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
     NudgeEquationLabels();
     SetUpTilesAndSlots();
@@ -496,7 +501,16 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
     SavePosition();
     UnloadOtherForms(objectName());
+    EndProcess();
+}
+
+void Form1::EndProcess() {
+    recorder_->Abandon(RoundToInt32(session_->game().attack.ta));
     options_.endProcess();
+}
+
+records::RecordsDatabase& Form1::recordsDatabase() {
+    return recorder_->database();
 }
 
 void Form1::SavePosition() {

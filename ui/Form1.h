@@ -16,6 +16,7 @@
 #include "core/game.h"
 #include "core/game_session.h"
 #include "core/random_source.h"
+#include "records/records_database.h"
 #include "settings/settings_file.h"
 #include "ui/twips.h"
 #include "ui/window_services.h"
@@ -26,6 +27,7 @@ class QTimer;
 
 namespace corvil {
 
+class AttackRecorder;
 class MarkFrame;
 class PictureBox;
 class SlotRecordBox;
@@ -59,6 +61,13 @@ class Form1 : public QWidget {
     // Writes the window's position to the settings file, as the shut-down does, and goes on.
     void SavePosition();
 
+    // The game's history of attacks, opened on first use: not before the window is shown.
+    records::RecordsDatabase& recordsDatabase();
+
+  signals:
+    // After each attack the window tried to store, whether it was stored or not.
+    void attackRecorded();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +77,9 @@ class Form1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The one way out of the program, by the close box or the menu: an attack under way is kept
+    // as abandoned, then the process ends.
+    void EndProcess();
     void BuildControls();
     GameHooks Hooks();
     void StartUp(std::unique_ptr<RandomSource> random);
@@ -93,6 +105,7 @@ class Form1 : public QWidget {
     Form1Options options_;
     const TwipScale scale_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<AttackRecorder> recorder_;
     std::unique_ptr<frmMenu> frmMenu_;
 
     QLabel* Label1 = nullptr;

@@ -1,0 +1,69 @@
+// The history of time attacks as the main window keeps it: the game's one records database,
+// opened on first use, and the attack under way until it ends.
+#include "ui/AttackRecorder.h"
+
+#include <chrono>
+#include <utility>
+
+#include "settings/settings_file.h"
+
+namespace corvil {
+
+AttackRecorder::AttackRecorder(std::filesystem::path executable, std::function<void()> recorded)
+    : executable_(std::move(executable)), recorded_(std::move(recorded)) {}
+
+std::filesystem::path AttackRecorder::File() const {
+    // Beside the settings file the game writes, by the settings library's own rule.
+    return records::GameRecordsFile(SettingsFileFor(executable_), executable_);
+}
+
+records::RecordsDatabase& AttackRecorder::database() {
+    if (!database_) {
+        database_.emplace(records::RecordsDatabase::Open(File()));
+    }
+    return *database_;
+}
+
+void AttackRecorder::Take(const AttackEvent& event) {
+    switch (event.kind) {
+        case AttackEventKind::PassedCountdown:
+            underWay_.emplace();
+            underWay_->startedUtc = records::UtcTimestamp(std::chrono::system_clock::now());
+            break;
+        case AttackEventKind::Answered:
+            if (splits_.size() < static_cast<std::size_t>(records::kMostSplits)) {
+                splits_.push_back(event.clockTenths);
+            }
+            break;
+        case AttackEventKind::Won:
+            Store(records::AttackOutcome::Won, event.clockTenths);
+            break;
+        case AttackEventKind::TimeUp:
+            Store(records::AttackOutcome::TimeUp, event.clockTenths);
+            break;
+    }
+}
+
+void AttackRecorder::Abandon(std::int32_t clockTenths) {
+    Store(records::AttackOutcome::Abandoned, clockTenths);
+}
+
+void AttackRecorder::Store(records::AttackOutcome outcome, std::int32_t totalTenths) {
+    std::vector<std::int32_t> splits = std::exchange(splits_, {});
+    // An attack won or abandoned before its clock ran is no attack of the history.
+    if (!underWay_) {
+        return;
+    }
+    records::AttackRecord record = *std::exchange(underWay_, std::nullopt);
+    record.outcome = outcome;
+    record.totalTenths = totalTenths;
+    record.splitTenths = std::move(splits);
+    // A file locked, damaged or out of reach at the last attack may be fine by now.
+    if (database_ && database_->state() == records::RecordsState::Unavailable) {
+        *database_ = records::RecordsDatabase::Open(File());
+    }
+    database().Add(record);
+    recorded_();
+}
+
+}  // namespace corvil
