@@ -143,6 +143,7 @@ std::optional<fs::path> DataDirectory() {
 
 RecordsDatabase RecordsDatabase::Open(const fs::path& path) {
     RecordsDatabase database;
+    database.path_ = path;
     if (path.empty()) {
         database.Fail("記録の置き場所がわかりません");
         return database;
@@ -226,7 +227,7 @@ const std::string& RecordsDatabase::problem() const {
     return problem_;
 }
 
-bool RecordsDatabase::Fail(std::string problem) {
+bool RecordsDatabase::Fail(std::string problem) const {
     state_ = RecordsState::Unavailable;
     problem_ = std::move(problem);
     return false;
@@ -252,7 +253,7 @@ bool RecordsDatabase::Add(const AttackRecord& record) {
     const int code = insert_.Step();
     insert_.Reset();
     if (code != SQLITE_DONE) {
-        return Fail(Problem(Reason(code), sqlite3_db_filename(connection_.handle(), "main")));
+        return Fail(Problem(Reason(code), path_));
     }
     return true;
 }
@@ -284,6 +285,7 @@ std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
     }
     selectAll_.Reset();
     if (code != SQLITE_DONE) {
+        Fail(Problem(Reason(code), path_));
         return std::nullopt;
     }
     return attacks;
@@ -296,7 +298,7 @@ bool RecordsDatabase::Clear() {
     const int code = deleteAll_.Step();
     deleteAll_.Reset();
     if (code != SQLITE_DONE) {
-        return Fail(Problem(Reason(code), sqlite3_db_filename(connection_.handle(), "main")));
+        return Fail(Problem(Reason(code), path_));
     }
     return true;
 }

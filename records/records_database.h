@@ -33,22 +33,23 @@ class RecordsDatabase {
     // false when not stored (problem() says why, and the state turns Unavailable; opening the file
     // again is the way back), or when the record holds more than three splits.
     bool Add(const AttackRecord& record);
-    // Every attack, newest first; nullopt on error.
+    // Every attack, newest first; nullopt on error, which also makes the state Unavailable.
     std::optional<std::vector<AttackRecord>> All() const;
     bool Clear();  // deletes every attack (never touches the best time)
 
   private:
     RecordsDatabase() = default;
-    // Marks the database unusable for writing, saying why.
-    bool Fail(std::string problem);
+    // Marks the database unusable, saying why; a failed read marks it too.
+    bool Fail(std::string problem) const;
 
+    std::filesystem::path path_;
     Connection connection_;
     // Prepared once at opening: an attack is stored without parsing SQL again.
     Statement insert_;
     mutable Statement selectAll_;
     Statement deleteAll_;
-    RecordsState state_ = RecordsState::Unavailable;
-    std::string problem_;
+    mutable RecordsState state_ = RecordsState::Unavailable;
+    mutable std::string problem_;
 };
 
 // Where the database lives: beside the settings file the game writes, named after the executable.

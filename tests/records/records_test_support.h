@@ -1,0 +1,26 @@
+// Shared pieces of the records tests: the attacks that the helper stores, known in advance so
+// that a test can tell a whole one from a torn one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "records/attack_record.h"
+
+namespace corvil::records_test {
+
+// The `index`-th attack that writer `writer` stores: every field follows from the two numbers.
+inline records::AttackRecord ExpectedAttack(int writer, int index) {
+    using namespace std::chrono;
+    records::AttackRecord attack;
+    const sys_seconds start = sys_days(year{2026} / 12 / 20) + seconds(writer * 100000 + index);
+    attack.startedUtc = records::UtcTimestamp(start);
+    attack.outcome = static_cast<records::AttackOutcome>(index % 3);
+    attack.totalTenths = writer * 1000000 + index;
+    for (int split = 0; split < index % 4; ++split) {
+        attack.splitTenths.push_back(attack.totalTenths - 3 + split);
+    }
+    return attack;
+}
+
+}  // namespace corvil::records_test
