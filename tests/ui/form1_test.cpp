@@ -18,16 +18,8 @@ namespace corvil::test {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QPoint TwipsAt(const QWidget* widget) {
     return widget->pos() * kTwipsPerPixel;
-}
-
-// A point well inside slot s, in client pixels.
-QPoint InsideSlot(int s) {
-    const TwipPoint corner = layout::kSlotCorners[s];
-    return QPoint(corner.x, corner.y) / kTwipsPerPixel + QPoint(9, 9);
 }
 
 // Answers every message box that opens with OK, noting what it said and what the window
@@ -68,29 +60,6 @@ class MessageRecorder {
     QTimer poll_;
     QPointer<QMessageBox> answered_;
 };
-
-void RightPressOn(QWidget* target, QPoint at = {3, 3}) {
-    SendMouse(target, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-}
-
-void StartAttack(Form1& form) {
-    ChooseFromPopup(QStringLiteral("mTimeA"));
-    RightPressOn(&form, {3, 100});
-}
-
-void Ticks(Form1& form, int count) {
-    for (int tick = 0; tick < count; ++tick) {
-        form.Timer1Timer();
-    }
-}
-
-// Puts tile s in slot s, the solution of every puzzle of the zero random source, and checks.
-void SolveAndCheck(Form1& form) {
-    for (int s = 0; s < kSlotCount; ++s) {
-        DragTile(form, s, InsideSlot(s));
-    }
-    QTest::mouseClick(Control(form, QStringLiteral("Command1")), Qt::LeftButton);
-}
 
 QString SlotRecord(const Form1& form, int s) {
     return Find<SlotRecordBox>(form, QStringLiteral("Text1(%1)").arg(s))->text();

@@ -19,6 +19,7 @@
 #include "core/random_source.h"
 #include "settings/settings_file.h"
 #include "ui/Form1.h"
+#include "ui/layout.h"
 #include "ui/program_look.h"
 
 namespace corvil::test {
@@ -140,6 +141,37 @@ inline void DragTile(QWidget& form, int tile, QPoint target, QPoint grab = {8, 8
     });
     SendMouse(picture, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(picture, QEvent::MetaCall);
+}
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// A point well inside slot s, in client pixels.
+inline QPoint InsideSlot(int s) {
+    const TwipPoint corner = layout::kSlotCorners[s];
+    return QPoint(corner.x, corner.y) / kTwipsPerPixel + QPoint(9, 9);
+}
+
+inline void RightPressOn(QWidget* target, QPoint at = {3, 3}) {
+    SendMouse(target, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+}
+
+inline void StartAttack(Form1& form) {
+    ChooseFromPopup(QStringLiteral("mTimeA"));
+    RightPressOn(&form, {3, 100});
+}
+
+inline void Ticks(Form1& form, int count) {
+    for (int tick = 0; tick < count; ++tick) {
+        form.Timer1Timer();
+    }
+}
+
+// Puts tile s in slot s, the solution of every puzzle of the zero random source, and checks.
+inline void SolveAndCheck(Form1& form) {
+    for (int s = 0; s < kSlotCount; ++s) {
+        DragTile(form, s, InsideSlot(s));
+    }
+    QTest::mouseClick(Control(form, QStringLiteral("Command1")), Qt::LeftButton);
 }
 
 }  // namespace corvil::test

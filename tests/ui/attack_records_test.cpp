@@ -1,0 +1,266 @@
+// The main window keeps every attack in the records database: won, timed out or abandoned at the
+// end of the game, each leaves its row; and a database that is missing, locked or damaged changes
+// nothing of the game, its best time or its settings file.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "records/attack_record.h"
+#include "records/records_database.h"
+#include "ui/frmMenu.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using records::AttackOutcome;
+using records::AttackRecord;
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Now() {
+    return records::UtcTimestamp(std::chrono::system_clock::now());
+}
+
+fs::path RecordsFile(const GameInTempFolder& folder) {
+    return folder.executable().parent_path() / "corvil.records.sqlite";
+}
+
+std::vector<AttackRecord> StoredAttacks(const GameInTempFolder& folder) {
+    const records::RecordsDatabase database = records::RecordsDatabase::Open(RecordsFile(folder));
+    return database.All().value_or(std::vector<AttackRecord>{});
+}
+
+// Answers every message box with OK and keeps its text.
+class MessageAnswerer {
+  public:
+    MessageAnswerer() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll_.start(2);
+    }
+    std::vector<QString> texts;
+
+  private:
+    QTimer poll_;
+};
+
+// A game played from the first tick: each step is a count of ticks or a solved board.
+constexpr int kSolve = -1;
+void Play(Form1& form, const std::vector<int>& script) {
+    for (int step : script) {
+        if (step == kSolve) {
+            SolveAndCheck(form);
+        } else {
+            Ticks(form, step);
+        }
+    }
+}
+
+}  // namespace
+
+class AttackRecordsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void eachEndLeavesItsRow_data() {
+        QTest::addColumn<std::vector<int>>("script");
+        QTest::addColumn<QString>("end");  // "" or the road out of the game after the script
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<std::vector<std::int32_t>>("splits");
+        const int won = static_cast<int>(AttackOutcome::Won);
+        const int timeUp = static_cast<int>(AttackOutcome::TimeUp);
+        const int abandoned = static_cast<int>(AttackOutcome::Abandoned);
+        QTest::newRow("won") << std::vector<int>{30, 12, kSolve, 5, kSolve, 3, kSolve} << QString()
+                             << 1 << won << 20 << std::vector<std::int32_t>{12, 17, 20};
+        QTest::newRow("timed out") << std::vector<int>{30, 50, kSolve, 9950} << QString() << 1
+                                   << timeUp << 10000 << std::vector<std::int32_t>{50};
+        QTest::newRow("abandoned by the close box")
+            << std::vector<int>{30, 40, kSolve, 6} << QStringLiteral("close") << 1 << abandoned
+            << 46 << std::vector<std::int32_t>{40};
+        QTest::newRow("abandoned by 終了") << std::vector<int>{30, 7} << QStringLiteral("mend") << 1
+                                           << abandoned << 7 << std::vector<std::int32_t>{};
+        QTest::newRow("closed in the countdown")
+            << std::vector<int>{10} << QStringLiteral("close") << 0 << abandoned << 0
+            << std::vector<std::int32_t>{};
+        QTest::newRow("closed after the end")
+            << std::vector<int>{30, 9, kSolve, kSolve, kSolve} << QStringLiteral("close") << 1
+            << won << 9 << std::vector<std::int32_t>{9, 9, 9};
+    }
+    void eachEndLeavesItsRow() {
+        QFETCH(std::vector<int>, script);
+        QFETCH(QString, end);
+        QFETCH(int, rows);
+        QFETCH(int, outcome);
+        QFETCH(int, total);
+        QFETCH(std::vector<std::int32_t>, splits);
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        QSignalSpy recorded(form.get(), &Form1::attackRecorded);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        // Nothing of the database is touched to show the window.
+        QVERIFY(!fs::exists(RecordsFile(folder)));
+
+        const std::string before = Now();
+        StartAttack(*form);
+        Play(*form, script);
+        if (end == "close") {
+            form->close();
+        } else if (end == "mend") {
+            ChooseFromPopup(QStringLiteral("mend"));
+            RightPressOn(form.get(), {3, 100});
+        }
+        const std::string after = Now();
+
+        QCOMPARE(recorded.count(), rows);
+        const std::vector<AttackRecord> stored = StoredAttacks(folder);
+        QCOMPARE(static_cast<int>(stored.size()), rows);
+        if (rows == 1) {
+            const AttackRecord& attack = stored.front();
+            QCOMPARE(static_cast<int>(attack.outcome), outcome);
+            QCOMPARE(attack.totalTenths, total);
+            QCOMPARE(attack.splitTenths, splits);
+            QVERIFY2(before <= attack.startedUtc && attack.startedUtc <= after,
+                     attack.startedUtc.c_str());
+        }
+    }
+
+    void theRecordsWindowSharesTheOneDatabaseThatTheGameWrites() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        records::RecordsDatabase& database = form->recordsDatabase();
+        QCOMPARE(&form->recordsDatabase(), &database);
+        QCOMPARE(database.state(), records::RecordsState::Ready);
+        QCOMPARE(database.All()->size(), std::size_t{0});
+
+        StartAttack(*form);
+        Play(*form, {30, 9, kSolve, kSolve, kSolve});
+        QCOMPARE(database.All()->size(), std::size_t{1});
+        QCOMPARE(&form->recordsDatabase(), &database);
+    }
+
+    // The best time, its messages, the menu item and the settings file, with the database well
+    // and with it broken in each way: the same throughout.
+    void theGameIsTheSameWhateverBecomesOfTheDatabase_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("missing, and a folder in its place") << "folder";
+        QTest::newRow("locked by another copy") << "locked";
+        QTest::newRow("random bytes") << "corrupt";
+        QTest::newRow("cut short") << "truncated";
+    }
+    void theGameIsTheSameWhateverBecomesOfTheDatabase() {
+        QFETCH(QString, damage);
+        const Outcome well = PlayTwoAttacksAndClose({});
+        const Outcome broken = PlayTwoAttacksAndClose(damage);
+        QCOMPARE(well.rows, std::size_t{2});
+        QCOMPARE(well.messages, (std::vector<QString>{QStringLiteral("新記録！：4.5秒"),
+                                                      QStringLiteral("今回の記録：5.0秒")}));
+        QCOMPARE(broken.messages, well.messages);
+        QCOMPARE(broken.bestCaption, QStringLiteral("4.5"));
+        QCOMPARE(broken.settings, well.settings);
+        QVERIFY2(broken.settings.find("MAX=45") != std::string::npos, broken.settings.c_str());
+        QVERIFY(broken.databaseUnchanged);
+        QCOMPARE(broken.recordedSignals, 2);
+    }
+
+  private:
+    struct Outcome {
+        std::vector<QString> messages;
+        QString bestCaption;
+        std::string settings;
+        std::size_t rows = 0;
+        bool databaseUnchanged = true;
+        int recordedSignals = 0;
+    };
+
+    static Outcome PlayTwoAttacksAndClose(const QString& damage) {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nMAX=77\n");
+        const fs::path file = RecordsFile(folder);
+        sqlite3* holder = nullptr;
+        if (damage == "folder") {
+            fs::create_directory(file);
+        } else if (damage == "corrupt") {
+            std::mt19937 random(5);
+            std::string bytes(4096, '\0');
+            for (char& c : bytes) {
+                c = static_cast<char>(random());
+            }
+            std::ofstream(file, std::ios::binary) << bytes;
+        } else if (damage == "locked" || damage == "truncated") {
+            records::RecordsDatabase database = records::RecordsDatabase::Open(file);
+            for (int k = 0; k < 300; ++k) {
+                database.Add({0, "2026-01-01T00:00:00Z", AttackOutcome::Won, 100 + k, {}});
+            }
+        }
+        if (damage == "truncated") {
+            fs::resize_file(file, fs::file_size(file) / 2);
+        } else if (damage == "locked") {
+            sqlite3_open(file.c_str(), &holder);
+            sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
+        const std::string databaseBefore = fs::is_regular_file(file) ? FileText(file) : "";
+
+        Outcome outcome;
+        {
+            auto form = folder.MakeForm();
+            QSignalSpy recorded(form.get(), &Form1::attackRecorded);
+            form->show();
+            if (!QTest::qWaitForWindowExposed(form.get())) {
+                qFatal("the window was not shown");
+            }
+            MessageAnswerer messages;
+            StartAttack(*form);
+            Play(*form, {30, 45, kSolve, kSolve, kSolve});
+            StartAttack(*form);
+            Play(*form, {30, 50, kSolve, kSolve, kSolve});
+            form->close();
+            outcome.messages = messages.texts;
+            outcome.bestCaption = form->menuForm().Item("t")->text();
+            outcome.recordedSignals = static_cast<int>(recorded.count());
+        }
+        if (holder != nullptr) {
+            sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        }
+        outcome.settings = FileText(folder.settingsFile());
+        if (damage.isEmpty()) {
+            outcome.rows = StoredAttacks(folder).size();
+        } else if (damage == "folder") {
+            outcome.databaseUnchanged = fs::is_directory(file) && fs::is_empty(file);
+        } else if (damage == "locked") {
+            outcome.databaseUnchanged = StoredAttacks(folder).size() == 300;
+        } else {
+            outcome.databaseUnchanged = FileText(file) == databaseBefore;
+        }
+        return outcome;
+    }
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::AttackRecordsTest)
+#include "attack_records_test.moc"
