@@ -1,5 +1,6 @@
 // The benchmark: the game's start-up, memory, idle cost and clock against a reference window on a
-// private X server, and the speed of the core; prints a table and writes it to a file.
+// private X server, and the speed of the core and of the attack history; prints a table and
+// writes it to a file.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -542,6 +543,33 @@ std::string CpuModel() {
     return "unknown";
 }
 
+// The attack history's rows of the table and their note, as its own benchmark prints them.
+struct RecordsRows {
+    std::string rows;
+    std::string note;
+};
+
+RecordsRows MeasureRecords(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::string command =
+        std::string("'") + CORVIL_RECORDS_BENCH + "' '" + folder.string() + "'";
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        Fail("cannot start " + command);
+    }
+    RecordsRows result;
+    char line[4096];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        (line[0] == '|' ? result.rows : result.note) += line;
+    }
+    if (pclose(output) != 0) {
+        Fail(command + " failed");
+    }
+    const std::size_t start = result.note.find("- ");
+    result.note = start == std::string::npos ? "" : result.note.substr(start);
+    return result;
+}
+
 int EnvironmentInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value ? std::atoi(value) : fallback;
@@ -592,6 +620,8 @@ int main(int argc, char* argv[]) {
         MeasureClock(work, CORVIL_CLOCK_RUN, kClockRuns, clockSeconds, true, log);
     std::fprintf(stderr, "the core...\n");
     const std::map<std::string, double> core = MeasureCore(argv[0]);
+    std::fprintf(stderr, "the attack history...\n");
+    const RecordsRows records = MeasureRecords(work / "records");
 
     // The table.
     const double startUpRatio = Median(startUp.ratios);
@@ -648,6 +678,7 @@ int main(int argc, char* argv[]) {
           << " | – | – | for the record | – |\n";
     table << "| Solved boards judged per second | " << Format("%.3g", rate("BM_JudgeSolvedBoard"))
           << " | – | – | for the record | – |\n";
+    table << records.rows;
 
     utsname system{};
     uname(&system);
@@ -682,7 +713,8 @@ int main(int argc, char* argv[]) {
               "tile in a drag by a left press that is never released, with one busy "
               "loop per core running. \"Latest tick\" is the largest lateness of a "
               "tick against its ideal moment.\n"
-           << "- The core: Google Benchmark, median of 7 repetitions.\n";
+           << "- The core: Google Benchmark, median of 7 repetitions.\n"
+           << records.note;
     std::printf("%s", report.str().c_str());
     if (argc > 1) {
         std::ofstream(argv[1]) << report.str();

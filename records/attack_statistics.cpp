@@ -19,9 +19,15 @@ std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& 
             won.push_back(&attack);
         }
     }
-    std::stable_sort(won.begin(), won.end(), [](const AttackRecord* a, const AttackRecord* b) {
+    const auto runEarlier = [](const AttackRecord* a, const AttackRecord* b) {
         return std::tie(a->startedUtc, a->id) < std::tie(b->startedUtc, b->id);
-    });
+    };
+    // The database gives the newest first: then turning the list round is all it takes.
+    if (std::is_sorted(won.rbegin(), won.rend(), runEarlier)) {
+        std::reverse(won.begin(), won.end());
+    } else {
+        std::stable_sort(won.begin(), won.end(), runEarlier);
+    }
     return won;
 }
 

@@ -266,7 +266,7 @@ std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
     int code = SQLITE_ROW;
     while ((code = selectAll_.Step()) == SQLITE_ROW) {
         // A row that a newer game wrote in a way this one does not know is left out.
-        const std::optional<AttackOutcome> outcome = OutcomeStored(selectAll_.Text(2));
+        const std::optional<AttackOutcome> outcome = OutcomeStored(selectAll_.TextView(2));
         if (!outcome) {
             continue;
         }

@@ -78,12 +78,16 @@ std::optional<std::int64_t> Statement::OptionalInteger(int column) const {
 }
 
 std::string Statement::Text(int column) const {
+    return std::string(TextView(column));
+}
+
+std::string_view Statement::TextView(int column) const {
     const unsigned char* text = sqlite3_column_text(handle_.get(), column);
     if (text == nullptr) {
         return {};
     }
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(handle_.get(), column)));
+    return std::string_view(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(handle_.get(), column)));
 }
 
 void Statement::Finaliser::operator()(sqlite3_stmt* handle) const {

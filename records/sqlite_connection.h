@@ -60,6 +60,8 @@ class Statement {
     std::int64_t Integer(int column) const;
     std::optional<std::int64_t> OptionalInteger(int column) const;
     std::string Text(int column) const;
+    // The text of `column`, good until the next step or reset.
+    std::string_view TextView(int column) const;
 
   private:
     struct Finaliser {

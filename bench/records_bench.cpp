@@ -1,0 +1,159 @@
+// The benchmark of the attack history: storing one attack, opening and reading a history of a
+// hundred thousand, and summing it up; prints the rows of the results table and their notes.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "records/attack_statistics.h"
+#include "records/records_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using corvil::records::AttackOutcome;
+using corvil::records::AttackRecord;
+using corvil::records::RecordsDatabase;
+using corvil::records::RecordsState;
+
+constexpr int kStored = 100000;
+constexpr int kRecordings = 200;
+constexpr int kOpenings = 15;
+constexpr double kRecordingTargetMs = 5;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Worst(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "corvil_bench_records: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// An attack as the game stores it: started at `index` seconds past a day, won with three
+// splits most of the time.
+AttackRecord Attack(int index) {
+    using namespace std::chrono;
+    AttackRecord attack;
+    attack.startedUtc =
+        corvil::records::UtcTimestamp(sys_days(year{2026} / 1 / 1) + seconds(index));
+    attack.outcome = index % 5 == 0 ? AttackOutcome::TimeUp : AttackOutcome::Won;
+    attack.totalTenths = attack.outcome == AttackOutcome::Won ? 300 + index % 900 : 10000;
+    attack.splitTenths = {100 + index % 90, 200 + index % 300, attack.totalTenths};
+    return attack;
+}
+
+RecordsDatabase OpenReady(const fs::path& file) {
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    if (database.state() != RecordsState::Ready) {
+        Fail("cannot open " + file.string() + ": " + database.problem());
+    }
+    return database;
+}
+
+}  // namespace
+
+// Usage: corvil_bench_records [FOLDER]; the database is made in FOLDER (a new temporary one by
+// default), which should lie on the disk where the game keeps its files.
+int main(int argc, char* argv[]) {
+    std::string pattern = (fs::temp_directory_path() / "corvil-bench-records.XXXXXX").string();
+    const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::path(mkdtemp(pattern.data()));
+    const fs::path file = work / "corvil.records.sqlite";
+    fs::remove(file);
+
+    std::fprintf(stderr, "records: storing %d attacks...\n", kStored);
+    {
+        RecordsDatabase database = OpenReady(file);
+        for (int index = 0; index < kStored; ++index) {
+            if (!database.Add(Attack(index))) {
+                Fail("cannot store: " + database.problem());
+            }
+        }
+    }
+
+    // One attack at a time, as the game stores them, into the history of a hundred thousand.
+    std::vector<double> recording;
+    {
+        RecordsDatabase database = OpenReady(file);
+        for (int k = 0; k < kRecordings; ++k) {
+            const auto start = Clock::now();
+            if (!database.Add(Attack(kStored + k))) {
+                Fail("cannot store: " + database.problem());
+            }
+            recording.push_back(MsSince(start));
+        }
+    }
+    // The first attack of a run opens the database too.
+    std::vector<double> firstRecording;
+    for (int k = 0; k < kOpenings; ++k) {
+        const auto start = Clock::now();
+        RecordsDatabase database = OpenReady(file);
+        if (!database.Add(Attack(kStored + kRecordings + k))) {
+            Fail("cannot store: " + database.problem());
+        }
+        firstRecording.push_back(MsSince(start));
+    }
+    // What the records window needs: open, read every attack, sum them up.
+    std::vector<double> reading, summing;
+    std::size_t read = 0;
+    for (int k = 0; k < kOpenings; ++k) {
+        const auto start = Clock::now();
+        const RecordsDatabase database = OpenReady(file);
+        const auto all = database.All();
+        if (!all) {
+            Fail("cannot read: " + database.problem());
+        }
+        reading.push_back(MsSince(start));
+        read = all->size();
+        const auto summed = Clock::now();
+        const corvil::records::AttackSummary summary = corvil::records::Summarize(*all);
+        const std::vector<corvil::records::ChartPoint> series = corvil::records::ChartSeries(*all);
+        summing.push_back(MsSince(summed));
+        if (summary.run != static_cast<int>(read) || series.empty()) {
+            Fail("the figures do not add up");
+        }
+    }
+
+    const auto row = [](const char* name, double ms, const char* target, const char* verdict) {
+        std::printf("| %s | %.2f | – | – | %s | %s |\n", name, ms, target, verdict);
+    };
+    const auto verdict = [](const std::vector<double>& times) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s (worst %.2f ms)",
+                      Worst(times) < kRecordingTargetMs ? "met" : "**missed**", Worst(times));
+        return std::string(text);
+    };
+    row("Recording an attack, 100 000 stored (ms)", Median(recording), "< 5 ms",
+        verdict(recording).c_str());
+    row("Recording the first attack of a run, opening included (ms)", Median(firstRecording),
+        "< 5 ms", verdict(firstRecording).c_str());
+    row("Opening and reading 100 000 stored attacks (ms)", Median(reading), "for the record", "–");
+    row("Summary and chart series of 100 000 attacks (ms)", Median(summing), "for the record", "–");
+    std::printf(
+        "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
+        "attacks in the temporary folder, then %d attacks stored one by one through the open "
+        "database, and %d times the first attack of a run (opening, then storing) and the "
+        "records window's reading (opening, every attack read: %zu, then summed up and charted); "
+        "medians, with the worst recording beside its verdict. The game opens the database at "
+        "the end of the first attack or when the records window opens, never before its window "
+        "is shown, so start-up above includes none of it.\n",
+        kStored, kRecordings, kOpenings, read);
+    if (argc <= 1) {
+        fs::remove_all(work);
+    }
+    return 0;
+}
