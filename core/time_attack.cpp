@@ -48,7 +48,8 @@ void TickTimeAttack(Game& game) {
     }
     if (attack.ta >= static_cast<float>(kTimeLimit)) {
         attack.st = text::kTimeOver;
-        game.hooks.reportAttack({AttackEventKind::TimeUp, RoundToInt32(attack.ta)});
+        game.hooks.reportAttack(
+            {AttackEventKind::TimeUp, RoundToInt32(static_cast<double>(attack.ta))});
         game.hooks.showMessage(std::string(text::kTimeUp));
         attack.timer1Enabled = false;
     }
@@ -56,7 +57,7 @@ void TickTimeAttack(Game& game) {
 
 void CountAttackAnswer(Game& game) {
     TimeAttack& attack = game.attack;
-    const std::int32_t clock = RoundToInt32(attack.ta);
+    const std::int32_t clock = RoundToInt32(static_cast<double>(attack.ta));
     game.hooks.reportAttack({AttackEventKind::Answered, clock});
     if (attack.mCount != kAttackAnswers) {
         return;

@@ -356,7 +356,7 @@ TEST_P(AttackCourseTest, EveryStepOfARunningAttackIsReportedBeforeItsMessage) {
     LoadBestTime(game.attack, c.storedBest);
     // A board solved before the attack is no step of it.
     SolveBoard();
-    Start(game);
+    StartTimeAttack(game);
     for (int step : c.script) {
         if (step == kSolve) {
             SolveBoard();

@@ -69,11 +69,6 @@ std::unique_ptr<Form1> ShownForm(GameInTempFolder& folder) {
     return form;
 }
 
-void StartAttack(Form1& form) {
-    ChooseFromPopup(QStringLiteral("mTimeA"));
-    SendMouse(&form, QEvent::MouseButtonPress, {3, 100}, Qt::RightButton, Qt::RightButton);
-}
-
 // An attack whose time runs out, its message answered: the tiles stay locked.
 void TimeOut(Form1& form) {
     StartAttack(form);
