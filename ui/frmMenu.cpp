@@ -45,6 +45,7 @@ void frmMenu::BuildMenu() {
     mTimeA_ = Item(menu::kStartTimeAttack);
     t_ = Item(menu::kBestTime);
     ConnectCommand(mTimeA_, [this] { emit startTimeAttackChosen(); });
+    ConnectCommand(Item(menu::kRecords), [this] { emit recordsChosen(); });
     ConnectCommand(Item(menu::kAbout), [this] { mverClick(); });
     ConnectCommand(Item(menu::kEnd), [this] { mendClick(); });
 }

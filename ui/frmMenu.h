@@ -30,6 +30,7 @@ class frmMenu : public QWidget {
 
   signals:
     void startTimeAttackChosen();
+    void recordsChosen();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,13 +18,16 @@ struct Item {
 inline constexpr std::string_view kRoot = "mpop";
 inline constexpr std::string_view kStartTimeAttack = "mTimeA";
 inline constexpr std::string_view kBestTime = "t";
+inline constexpr std::string_view kRecords = "mRecords";
 inline constexpr std::string_view kAbout = "mver";
 inline constexpr std::string_view kEnd = "mend";
 
-inline constexpr std::array<Item, 7> kTree{{
+inline constexpr std::array<Item, 9> kTree{{
     {kStartTimeAttack, kRoot, "ﾀｲﾑｱﾀｯｸ開始", Kind::Command},
     {"tac", kRoot, "ﾀｲﾑｱﾀｯｸ時の最速秒数", Kind::Submenu},
     {kBestTime, "tac", "", Kind::Command},
+    {"sep003", "tac", "-", Kind::Separator},
+    {kRecords, "tac", "記録…", Kind::Command},
     {"sep002", kRoot, "-", Kind::Separator},
     {kAbout, kRoot, "バージョン情報", Kind::Command},
     {"sep001", kRoot, "-", Kind::Separator},

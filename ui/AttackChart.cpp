@@ -1,0 +1,222 @@
+// A bar chart of the won time attacks in the order they were run: each bar the attack's total,
+// stacked from its three splits, and the best so far as a step line.
+#include "ui/AttackChart.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "ui/program_look.h"
+#include "ui/records_captions.h"
+#include "ui/records_look.h"
+
+namespace corvil {
+
+namespace {
+
+namespace text = caption::records;
+
+// The parts of a bar from the bottom: up to the first answer, the second, the third, and any
+// clock beyond the third (an attack stored without its splits is all of that last part).
+constexpr std::size_t kPartCount = 4;
+using Parts = std::array<double, kPartCount>;
+
+Parts PartsOf(const records::ChartPoint& point) {
+    Parts parts{};
+    std::int32_t below = 0;
+    for (std::size_t i = 0; i < point.splitTenths.size() && i < kPartCount - 1; ++i) {
+        const std::int32_t split = std::clamp(point.splitTenths[i], below, point.totalTenths);
+        parts[i] = split - below;
+        below = split;
+    }
+    parts[kPartCount - 1] = point.totalTenths - below;
+    return parts;
+}
+
+QColor PartColour(std::size_t part) {
+    return QtColour(part < records_look::kSplitColours.size() ? records_look::kSplitColours[part]
+                                                              : records_look::kTotalColour);
+}
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least `atLeast`.
+std::int64_t RoundStep(double atLeast) {
+    std::int64_t power = 1;
+    while (true) {
+        for (const std::int64_t factor : {1, 2, 5}) {
+            if (static_cast<double>(factor * power) >= atLeast) {
+                return factor * power;
+            }
+        }
+        power *= 10;
+    }
+}
+
+constexpr int kMostSecondTicks = 5;
+constexpr int kLineThickness = 2;
+
+}  // namespace
+
+AttackChart::AttackChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("chart"));
+    setAccessibleName(QtText(text::kChartName));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    SetSeries({});
+}
+
+void AttackChart::SetSeries(std::vector<records::ChartPoint> series) {
+    series_ = std::move(series);
+    setAccessibleDescription(series_.empty() ? QtText(text::kChartEmpty)
+                                             : QtText(text::kChartDescription).arg(series_.size()));
+    update();
+}
+
+QSize AttackChart::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(QLatin1Char('0')) * 60, metrics.height() * 12};
+}
+
+QSize AttackChart::minimumSizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) + metrics.height() * 2,
+            metrics.height() * 8};
+}
+
+void AttackChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const QColor ink = palette().color(QPalette::Text);
+    painter.setPen(ink);
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (series_.empty()) {
+        painter.drawText(rect(), Qt::AlignCenter, QtText(text::kChartEmpty));
+        return;
+    }
+
+    std::int32_t highest = 1;
+    for (const records::ChartPoint& point : series_) {
+        highest = std::max(highest, point.totalTenths);
+    }
+    const std::int64_t stepTenths =
+        RoundStep(static_cast<double>(highest) / kMostSecondTicks / 10.0) * 10;
+    const std::int64_t top = (highest + stepTenths - 1) / stepTenths * stepTenths;
+
+    // The key on the first line, the seconds' labels on the left, the attacks' numbers below.
+    const int labelWidth =
+        std::max(metrics.horizontalAdvance(QString::number(top / 10)),
+                 metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
+    const QRect plot(QPoint(gap + labelWidth + gap, line * 2),
+                     QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(
+                                                            QtText(text::kChartAttackAxis)),
+                            height() - 1 - line - gap));
+    if (plot.width() < 1 || plot.height() < 1) {
+        return;
+    }
+    const auto yOf = [&](double tenths) {
+        return plot.bottom() + 1 -
+               static_cast<int>(tenths * plot.height() / static_cast<double>(top) + 0.5);
+    };
+
+    // The key.
+    int keyX = plot.left();
+    const int swatch = std::max(4, line * 2 / 3);
+    const int keyY = (line - swatch) / 2;
+    for (std::size_t part = 0; part < kPartCount - 1; ++part) {
+        painter.fillRect(QRect(keyX, keyY, swatch, swatch), PartColour(part));
+        keyX += swatch + gap / 2;
+        const QString label = QtText(text::kChartSplitKey).arg(part + 1);
+        painter.drawText(QRect(keyX, 0, metrics.horizontalAdvance(label), line),
+                         Qt::AlignLeft | Qt::AlignVCenter, label);
+        keyX += metrics.horizontalAdvance(label) + gap * 2;
+    }
+    painter.fillRect(QRect(keyX, line / 2 - kLineThickness / 2, swatch * 2, kLineThickness),
+                     QtColour(records_look::kBestSoFarColour));
+    keyX += swatch * 2 + gap / 2;
+    painter.drawText(QRect(keyX, 0, width() - keyX, line), Qt::AlignLeft | Qt::AlignVCenter,
+                     QtText(text::kChartBestSoFarKey));
+
+    // The seconds: grid lines and their labels.
+    painter.drawText(QRect(gap, line, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                     QtText(text::kChartSecondsAxis));
+    for (std::int64_t tenths = 0; tenths <= top; tenths += stepTenths) {
+        const int y = yOf(static_cast<double>(tenths));
+        painter.fillRect(QRect(plot.left(), y, plot.width(), 1), QtColour(records_look::kGridColour));
+        painter.drawText(QRect(gap, y - line / 2, labelWidth, line),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(tenths / 10));
+    }
+
+    // One bar for each attack, or, where there are more attacks than pixels, one for each pixel
+    // column: the mean of the attacks it stands for.
+    const auto count = static_cast<std::int64_t>(series_.size());
+    const std::int64_t bars = std::min<std::int64_t>(count, plot.width());
+    const auto xOf = [&](std::int64_t bar) {
+        return plot.left() + static_cast<int>(bar * plot.width() / bars);
+    };
+    int previousBestY = -1;
+    for (std::int64_t bar = 0; bar < bars; ++bar) {
+        const std::int64_t first = bar * count / bars;
+        const std::int64_t last = (bar + 1) * count / bars;
+        Parts sum{};
+        for (std::int64_t i = first; i < last; ++i) {
+            const Parts parts = PartsOf(series_[static_cast<std::size_t>(i)]);
+            for (std::size_t part = 0; part < kPartCount; ++part) {
+                sum[part] += parts[part];
+            }
+        }
+        const int left = xOf(bar);
+        const int right = xOf(bar + 1);
+        // A pixel's gap between bars wide enough to spare it.
+        const int barWidth = right - left > 3 ? right - left - 1 : right - left;
+        double stacked = 0;
+        for (std::size_t part = 0; part < kPartCount; ++part) {
+            const double mean = sum[part] / static_cast<double>(last - first);
+            const int from = yOf(stacked);
+            stacked += mean;
+            const int to = yOf(stacked);
+            if (from > to) {
+                painter.fillRect(QRect(left, to, barWidth, from - to), PartColour(part));
+            }
+        }
+        const int bestY = yOf(series_[static_cast<std::size_t>(last - 1)].bestSoFarTenths);
+        const QColor best = QtColour(records_look::kBestSoFarColour);
+        const int lineTop = bestY - kLineThickness / 2;
+        if (previousBestY >= 0 && previousBestY != lineTop) {
+            painter.fillRect(QRect(left, std::min(previousBestY, lineTop), kLineThickness,
+                                   std::abs(previousBestY - lineTop) + kLineThickness),
+                             best);
+        }
+        painter.fillRect(QRect(left, lineTop, right - left, kLineThickness), best);
+        previousBestY = lineTop;
+    }
+
+    // The axes, and the attacks' numbers below: as many as fit without touching.
+    painter.fillRect(QRect(plot.left() - 1, plot.top(), 1, plot.height() + 1), ink);
+    painter.fillRect(QRect(plot.left() - 1, plot.bottom() + 1, plot.width() + 1, 1), ink);
+    const int numberWidth = metrics.horizontalAdvance(QString::number(count)) + gap * 2;
+    const std::int64_t fit = std::max(1, plot.width() / std::max(1, numberWidth));
+    const std::int64_t every = RoundStep(static_cast<double>(count) / static_cast<double>(fit));
+    for (std::int64_t number = every; number <= count || number == every; number += every) {
+        const std::int64_t shown = std::min(number, count);
+        const std::int64_t bar = (shown - 1) * bars / count;
+        const int centre = (xOf(bar) + xOf(bar + 1)) / 2;
+        painter.fillRect(QRect(centre, plot.bottom() + 2, 1, gap / 2 + 1), ink);
+        const QString label = QString::number(shown);
+        const int labelW = metrics.horizontalAdvance(label);
+        painter.drawText(QRect(centre - labelW / 2, plot.bottom() + 2, labelW, line),
+                         Qt::AlignCenter, label);
+        if (number >= count) {
+            break;
+        }
+    }
+    painter.drawText(QRect(plot.right() + gap, plot.bottom() + 2,
+                           metrics.horizontalAdvance(QtText(text::kChartAttackAxis)) + gap, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, QtText(text::kChartAttackAxis));
+}
+
+}  // namespace corvil

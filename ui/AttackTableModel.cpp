@@ -1,0 +1,218 @@
+// Every recorded time attack as a table: date, outcome, total and the three splits.
+#include "ui/AttackTableModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include <QDateTime>
+
+#include "ui/program_look.h"
+#include "ui/records_captions.h"
+
+namespace corvil {
+
+namespace {
+
+namespace text = caption::records;
+
+std::optional<std::int32_t> Split(const records::AttackRecord& attack, int column) {
+    const auto n = static_cast<std::size_t>(column - AttackTableModel::Split1);
+    if (n >= attack.splitTenths.size()) {
+        return std::nullopt;
+    }
+    return attack.splitTenths[n];
+}
+
+QString OutcomeText(records::AttackOutcome outcome) {
+    switch (outcome) {
+        case records::AttackOutcome::Won:
+            return QtText(text::kWonOutcome);
+        case records::AttackOutcome::TimeUp:
+            return QtText(text::kTimeUpOutcome);
+        case records::AttackOutcome::Abandoned:
+            break;
+    }
+    return QtText(text::kAbandonedOutcome);
+}
+
+// Whether attack a comes before attack b in ascending order of the column.
+bool Before(const records::AttackRecord& a, const records::AttackRecord& b, int column) {
+    switch (column) {
+        case AttackTableModel::Outcome:
+            return a.outcome < b.outcome;
+        case AttackTableModel::Total:
+            return a.totalTenths < b.totalTenths;
+        case AttackTableModel::Split1:
+        case AttackTableModel::Split2:
+        case AttackTableModel::Split3: {
+            const std::optional<std::int32_t> left = Split(a, column);
+            const std::optional<std::int32_t> right = Split(b, column);
+            return left && right && *left < *right;
+        }
+        default:
+            return std::tie(a.startedUtc, a.id) < std::tie(b.startedUtc, b.id);
+    }
+}
+
+}  // namespace
+
+AttackTableModel::AttackTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void AttackTableModel::SetAttacks(std::vector<records::AttackRecord> attacks) {
+    beginResetModel();
+    attacks_ = std::move(attacks);
+    SortRows();
+    endResetModel();
+}
+
+const records::AttackRecord& AttackTableModel::AttackAt(int row) const {
+    return attacks_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)])];
+}
+
+int AttackTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int AttackTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const records::AttackRecord& attack = AttackAt(index.row());
+    const int column = index.column();
+    const bool isSplit = column >= Split1;
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            switch (column) {
+                case Date:
+                    return LocalDateText(attack.startedUtc);
+                case Outcome:
+                    return OutcomeText(attack.outcome);
+                case Total:
+                    return SecondsText(attack.totalTenths);
+                default:
+                    if (const std::optional<std::int32_t> split = Split(attack, column)) {
+                        return SecondsText(*split);
+                    }
+                    // An empty cell is read as a word rather than as silence.
+                    return role == Qt::DisplayRole ? QString() : QtText(text::kNoSplit);
+            }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(
+                Qt::AlignVCenter | (column >= Total ? Qt::AlignRight : Qt::AlignLeft));
+        case kSortRole:
+            switch (column) {
+                case Date:
+                    return QString::fromStdString(attack.startedUtc);
+                case Outcome:
+                    return static_cast<int>(attack.outcome);
+                case Total:
+                    return attack.totalTenths;
+                default:
+                    if (isSplit) {
+                        if (const std::optional<std::int32_t> split = Split(attack, column)) {
+                            return *split;
+                        }
+                    }
+                    return {};
+            }
+        default:
+            return {};
+    }
+}
+
+QVariant AttackTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (orientation == Qt::Vertical) {
+        return section + 1;
+    }
+    switch (section) {
+        case Date:
+            return QtText(text::kDateColumn);
+        case Outcome:
+            return QtText(text::kOutcomeColumn);
+        case Total:
+            return QtText(text::kTotalColumn);
+        case Split1:
+        case Split2:
+        case Split3:
+            return QtText(text::kSplitColumn).arg(section - Split1 + 1);
+        default:
+            return {};
+    }
+}
+
+void AttackTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The current row and the selection follow their attacks to their new rows.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> attackOf;
+    attackOf.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) {
+        attackOf.push_back(rows_[static_cast<std::size_t>(index.row())]);
+    }
+    sortColumn_ = column;
+    sortOrder_ = order;
+    SortRows();
+    std::vector<int> rowOf(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        rowOf[static_cast<std::size_t>(rows_[row])] = static_cast<int>(row);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        after << index(rowOf[static_cast<std::size_t>(attackOf[static_cast<std::size_t>(i)])],
+                       before[i].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void AttackTableModel::SortRows() {
+    // From the stored order, newest first, so that ties stand the same way in every sort.
+    rows_.resize(attacks_.size());
+    std::iota(rows_.begin(), rows_.end(), 0);
+    const auto& attacks = attacks_;
+    const int column = sortColumn_;
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](int a, int b) {
+        const records::AttackRecord& left = attacks[static_cast<std::size_t>(a)];
+        const records::AttackRecord& right = attacks[static_cast<std::size_t>(b)];
+        // Attacks that never reached a split stand after the others in either order.
+        if (column >= Split1) {
+            const bool leftHas = Split(left, column).has_value();
+            const bool rightHas = Split(right, column).has_value();
+            if (leftHas != rightHas) {
+                return leftHas;
+            }
+        }
+        return descending ? Before(right, left, column) : Before(left, right, column);
+    });
+}
+
+QString AttackTableModel::SecondsText(std::int32_t tenths) {
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(std::abs(tenths % 10));
+}
+
+QString AttackTableModel::LocalDateText(const std::string& startedUtc) {
+    QDateTime utc = QDateTime::fromString(QString::fromStdString(startedUtc), Qt::ISODate);
+    if (!utc.isValid()) {
+        return QString::fromStdString(startedUtc);  // shown as stored rather than hidden
+    }
+    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace corvil

@@ -1,0 +1,50 @@
+// Every recorded time attack as a table: date, outcome, total and the three splits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "records/attack_record.h"
+
+namespace corvil {
+
+class AttackTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Column { Date, Outcome, Total, Split1, Split2, Split3, ColumnCount };
+    // The raw value a column sorts by: the UTC date text, the outcome's number, tenths.
+    static constexpr int kSortRole = Qt::UserRole;
+
+    explicit AttackTableModel(QObject* parent = nullptr);
+
+    // Shows these attacks, in the order the table is sorted by.
+    void SetAttacks(std::vector<records::AttackRecord> attacks);
+    const records::AttackRecord& AttackAt(int row) const;
+    // Every attack shown, in the order they were given.
+    const std::vector<records::AttackRecord>& attacks() const { return attacks_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Tenths of a second as seconds with one decimal: 412 is "41.2".
+    static QString SecondsText(std::int32_t tenths);
+    // An ISO 8601 UTC time as the local date and time, "2026-12-20 22:45:07".
+    static QString LocalDateText(const std::string& startedUtc);
+
+  private:
+    void SortRows();
+
+    std::vector<records::AttackRecord> attacks_;
+    std::vector<int> rows_;  // the attack shown in each row
+    int sortColumn_ = Date;
+    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
+};
+
+}  // namespace corvil

@@ -1,0 +1,322 @@
+// The records window: the summary, the chart and the table of every time attack, with the CSV
+// export and the clearing of the history.
+#include "ui/RecordsWindow.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "records/attack_statistics.h"
+#include "records/csv_export.h"
+#include "ui/AttackChart.h"
+#include "ui/AttackTableModel.h"
+#include "ui/program_look.h"
+#include "ui/records_captions.h"
+#include "ui/window_services.h"
+
+namespace corvil {
+
+namespace {
+
+namespace text = caption::records;
+
+QString Seconds(std::optional<std::int32_t> tenths) {
+    return tenths ? QtText(text::kSeconds).arg(AttackTableModel::SecondsText(*tenths))
+                  : QtText(text::kNone);
+}
+
+// A mean of tenths as seconds with two decimals.
+QString Seconds(std::optional<double> tenths) {
+    return tenths ? QtText(text::kSeconds).arg(*tenths / 10.0, 0, 'f', 2) : QtText(text::kNone);
+}
+
+void SetFigure(QLabel* figure, const QString& value) {
+    figure->setText(value);
+    figure->setAccessibleName(QtText(text::kSummaryItem).arg(figure->property("caption").toString(),
+                                                              value));
+}
+
+QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QString& suggested,
+                           const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+}  // namespace
+
+RecordsWindow::RecordsWindow(records::RecordsDatabase& database,
+                             std::function<QString()> bestTimeText, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      database_(database),
+      bestTimeText_(std::move(bestTimeText)),
+      chooseSaveFile_(SaveFileWithDialog) {
+    setObjectName(QStringLiteral("RecordsWindow"));
+    setWindowTitle(QtText(text::kTitle));
+    setWindowIcon(ProgramIcon());
+    // Every text of the window follows this one font, the chart's and the table's too.
+    setFont(Font(fonts::kRecords));
+    BuildControls();
+    SizeTableToFont();
+    resize(sizeHint());
+}
+
+RecordsWindow::~RecordsWindow() = default;
+
+void RecordsWindow::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    problemLine_ = new QLabel(this);
+    problemLine_->setObjectName(QStringLiteral("problemLine"));
+    problemLine_->setWordWrap(true);
+    problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = problemLine_->font();
+    bold.setBold(true);
+    problemLine_->setFont(bold);
+    problemLine_->hide();
+    layout->addWidget(problemLine_);
+
+    auto* top = new QHBoxLayout;
+    auto* summary = new QFormLayout;
+    summary->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    run_ = AddSummaryRow(summary, "summaryRun", text::kRun);
+    won_ = AddSummaryRow(summary, "summaryWon", text::kWon);
+    best_ = AddSummaryRow(summary, "summaryBest", text::kBest);
+    median_ = AddSummaryRow(summary, "summaryMedian", text::kMedian);
+    mean_ = AddSummaryRow(summary, "summaryMean", text::kMean);
+    meanOfLastTen_ = AddSummaryRow(summary, "summaryMeanOfLastTen", text::kMeanOfLastTen);
+    bestSoFar_ = AddSummaryRow(summary, "summaryBestSoFar", text::kBestSoFar);
+    top->addLayout(summary);
+    chart_ = new AttackChart(this);
+    top->addWidget(chart_, 1);
+    layout->addLayout(top);
+
+    model_ = new AttackTableModel(this);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("attackTable"));
+    table_->setAccessibleName(QtText(text::kTableName));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrow keys walk its cells.
+    table_->setTabKeyNavigation(false);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    // Rows of one height, so that a hundred thousand of them are laid out without measuring each.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(AttackTableModel::Date, Qt::DescendingOrder);
+    table_->installEventFilter(this);
+    layout->addWidget(table_, 2);
+
+    auto* bottom = new QHBoxLayout;
+    statusLine_ = new QLabel(this);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bottom->addWidget(statusLine_, 1);
+    export_ = new QPushButton(QtText(text::kExport), this);
+    export_->setObjectName(QStringLiteral("exportButton"));
+    connect(export_, &QPushButton::clicked, this, &RecordsWindow::ExportCsv);
+    bottom->addWidget(export_);
+    clear_ = new QPushButton(QtText(text::kClear), this);
+    clear_->setObjectName(QStringLiteral("clearButton"));
+    connect(clear_, &QPushButton::clicked, this, &RecordsWindow::ClearRecords);
+    bottom->addWidget(clear_);
+    layout->addLayout(bottom);
+
+    setTabOrder(table_, export_);
+    setTabOrder(export_, clear_);
+}
+
+QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
+                                     std::string_view caption) {
+    auto* figure = new QLabel(this);
+    figure->setObjectName(QLatin1String(name));
+    figure->setProperty("caption", QtText(caption));
+    figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* label = new QLabel(QtText(caption), this);
+    label->setBuddy(figure);
+    form->addRow(label, figure);
+    return figure;
+}
+
+void RecordsWindow::Reload() {
+    const records::RecordsState state = database_.state();
+    std::optional<std::vector<records::AttackRecord>> attacks;
+    if (state != records::RecordsState::Unavailable) {
+        attacks = database_.All();
+    }
+    const QString problem = QString::fromStdString(database_.problem());
+    // A history that cannot be read is not shown at all, rather than shown as it last was.
+    QString line;
+    if (state == records::RecordsState::Unavailable) {
+        line = QtText(text::kCannotStore).arg(problem);
+    } else if (!attacks) {
+        line = QtText(text::kCannotRead).arg(problem);
+    } else if (!problem.isEmpty()) {
+        line = QtText(text::kCannotStore).arg(problem);
+    }
+    problemLine_->setText(line);
+    problemLine_->setVisible(!line.isEmpty());
+    readable_ = attacks.has_value();
+
+    std::vector<records::AttackRecord> shown = attacks.value_or(std::vector<records::AttackRecord>{});
+    ShowSummary(shown);
+    chart_->SetSeries(records::ChartSeries(shown));
+    model_->SetAttacks(std::move(shown));
+    if (model_->rowCount() > 0) {
+        table_->setCurrentIndex(model_->index(0, 0));
+    }
+    export_->setEnabled(readable_ && model_->rowCount() > 0);
+    clear_->setEnabled(readable_ && state == records::RecordsState::Ready &&
+                       model_->rowCount() > 0);
+}
+
+void RecordsWindow::ShowSummary(const std::vector<records::AttackRecord>& attacks) {
+    const records::AttackSummary summary = records::Summarize(attacks);
+    const bool known = readable_;
+    const QString none = QtText(text::kNone);
+    SetFigure(run_, known ? QString::number(summary.run) : none);
+    SetFigure(won_, known ? QString::number(summary.won) : none);
+    SetFigure(best_, Seconds(summary.bestTenths));
+    SetFigure(median_, Seconds(summary.medianTenths));
+    SetFigure(mean_, Seconds(summary.meanTenths));
+    SetFigure(meanOfLastTen_, Seconds(summary.meanOfLastTenTenths));
+    const QString bestSoFar = bestTimeText_ ? bestTimeText_() : QString();
+    SetFigure(bestSoFar_, bestSoFar.isEmpty() || bestSoFar == none
+                              ? none
+                              : QtText(text::kSeconds).arg(bestSoFar));
+}
+
+void RecordsWindow::ExportCsv() {
+    const QString chosen =
+        chooseSaveFile_(this, QtText(text::kExport),
+                        QDir::home().filePath(QtText(text::kExportFileName)),
+                        QtText(text::kExportFilter));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::string csv = records::AttacksAsCsv(model_->attacks());
+    // Written beside and then put in place, so that a failed export leaves no half file.
+    QSaveFile file(chosen);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
+        !file.commit()) {
+        ShowStatus(QtText(text::kNotExported).arg(file.errorString()));
+        return;
+    }
+    ShowStatus(QtText(text::kExported).arg(QDir::toNativeSeparators(chosen)));
+}
+
+void RecordsWindow::ClearRecords() {
+    QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) {
+        return;
+    }
+    const bool cleared = database_.Clear();
+    Reload();
+    if (cleared) {
+        ShowStatus(QtText(text::kCleared));
+    }
+}
+
+void RecordsWindow::ShowStatus(const QString& status) {
+    statusLine_->setText(status);
+}
+
+void RecordsWindow::showEvent(QShowEvent* event) {
+    Reload();
+    QWidget::showEvent(event);
+    table_->setFocus();
+}
+
+void RecordsWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        SizeTableToFont();
+    }
+    QWidget::changeEvent(event);
+}
+
+void RecordsWindow::SizeTableToFont() {
+    const QFontMetrics metrics(table_->font());
+    const int padding = metrics.horizontalAdvance(QStringLiteral("00"));
+    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + metrics.height() / 2);
+    // Each column as wide as its header or its widest possible text, whichever is wider.
+    const QString widest[AttackTableModel::ColumnCount] = {
+        QStringLiteral("0000-00-00 00:00:00"),
+        QtText(text::kTimeUpOutcome),
+        QStringLiteral("1000.0"),
+        QStringLiteral("1000.0"),
+        QStringLiteral("1000.0"),
+        QStringLiteral("1000.0"),
+    };
+    const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+    for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
+        const QString header =
+            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        table_->setColumnWidth(column,
+                               std::max(metrics.horizontalAdvance(widest[column]),
+                                        headerMetrics.horizontalAdvance(header) + padding) +
+                                   padding);
+    }
+    int width = 0;
+    for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
+        width += table_->columnWidth(column);
+    }
+    table_->setMinimumWidth(width + table_->verticalScrollBar()->sizeHint().width() +
+                            table_->frameWidth() * 2);
+}
+
+void RecordsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter sorts by the current cell's column, as a click on its header does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            SortByCurrentColumn();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordsWindow::SortByCurrentColumn() {
+    const QModelIndex current = table_->currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    const QHeaderView* header = table_->horizontalHeader();
+    const bool ascendingNow = header->sortIndicatorSection() == current.column() &&
+                              header->sortIndicatorOrder() == Qt::AscendingOrder;
+    table_->sortByColumn(current.column(), ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+    table_->scrollTo(table_->currentIndex());
+}
+
+}  // namespace corvil

@@ -1,0 +1,80 @@
+// The records window: the summary, the chart and the table of every time attack, with the CSV
+// export and the clearing of the history.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QWidget>
+
+#include "records/records_database.h"
+
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace corvil {
+
+class AttackChart;
+class AttackTableModel;
+
+class RecordsWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Asks where to save a file: the chosen path, or an empty one when the player cancelled.
+    using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& caption,
+                                                 const QString& suggested, const QString& filter)>;
+
+    // `bestTimeText` gives the best time as the game keeps it, which the history never decides.
+    RecordsWindow(records::RecordsDatabase& database, std::function<QString()> bestTimeText,
+                  QWidget* parent = nullptr);
+    ~RecordsWindow() override;
+
+    // Reads the history again and shows it, or what is wrong with the database.
+    void Reload();
+    void ExportCsv();
+    // Asks first; a yes deletes every recorded attack.
+    void ClearRecords();
+
+    // The desktop's file dialog unless replaced.
+    void SetChooseSaveFile(ChooseSaveFile choose) { chooseSaveFile_ = std::move(choose); }
+    const AttackTableModel& model() const { return *model_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    QLabel* AddSummaryRow(QFormLayout* form, const char* name, std::string_view caption);
+    void ShowSummary(const std::vector<records::AttackRecord>& attacks);
+    void SizeTableToFont();
+    void SortByCurrentColumn();
+    void ShowStatus(const QString& status);
+
+    records::RecordsDatabase& database_;
+    std::function<QString()> bestTimeText_;
+    ChooseSaveFile chooseSaveFile_;
+    bool readable_ = false;
+
+    QLabel* problemLine_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QLabel* run_ = nullptr;
+    QLabel* won_ = nullptr;
+    QLabel* best_ = nullptr;
+    QLabel* median_ = nullptr;
+    QLabel* mean_ = nullptr;
+    QLabel* meanOfLastTen_ = nullptr;
+    QLabel* bestSoFar_ = nullptr;
+    AttackChart* chart_ = nullptr;
+    AttackTableModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QPushButton* clear_ = nullptr;
+};
+
+}  // namespace corvil

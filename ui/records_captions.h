@@ -1,0 +1,58 @@
+// The texts of the records window, exactly as the player sees them.
+#pragma once
+
+#include <string_view>
+
+namespace corvil::caption::records {
+
+inline constexpr std::string_view kTitle = "記録";
+
+// The summary: each figure's caption, and the figure of seconds.
+inline constexpr std::string_view kRun = "実行回数";
+inline constexpr std::string_view kWon = "成功";
+inline constexpr std::string_view kBest = "最速";
+inline constexpr std::string_view kMedian = "中央値";
+inline constexpr std::string_view kMean = "平均";
+inline constexpr std::string_view kMeanOfLastTen = "直近10回の平均";
+inline constexpr std::string_view kBestSoFar = "これまでの最速";  // the best time the game keeps
+inline constexpr std::string_view kSeconds = "%1 秒";
+inline constexpr std::string_view kNone = "--";
+inline constexpr std::string_view kSummaryItem = "%1: %2";  // a figure as a screen reader reads it
+
+// The table's columns and the outcomes of an attack.
+inline constexpr std::string_view kDateColumn = "日時";
+inline constexpr std::string_view kOutcomeColumn = "結果";
+inline constexpr std::string_view kTotalColumn = "合計 (秒)";
+inline constexpr std::string_view kSplitColumn = "%1問目 (秒)";  // the clock at the nth answer
+inline constexpr std::string_view kWonOutcome = "成功";
+inline constexpr std::string_view kTimeUpOutcome = "時間切れ";
+inline constexpr std::string_view kAbandonedOutcome = "中断";
+inline constexpr std::string_view kNoSplit = "なし";  // what a screen reader says of an empty cell
+inline constexpr std::string_view kTableName = "すべてのﾀｲﾑｱﾀｯｸ";
+
+// The chart.
+inline constexpr std::string_view kChartName = "成功したﾀｲﾑｱﾀｯｸの合計秒数のグラフ";
+inline constexpr std::string_view kChartDescription =
+    "成功 %1 回。棒は各問の秒数、線はそれまでの最速。";
+inline constexpr std::string_view kChartEmpty = "成功したﾀｲﾑｱﾀｯｸはまだありません";
+inline constexpr std::string_view kChartSecondsAxis = "秒";
+inline constexpr std::string_view kChartAttackAxis = "回";
+inline constexpr std::string_view kChartBestSoFarKey = "それまでの最速";
+inline constexpr std::string_view kChartSplitKey = "%1問目";
+
+// The buttons and what they lead to.
+inline constexpr std::string_view kExport = "CSV に書き出す";
+inline constexpr std::string_view kClear = "記録を消す";
+inline constexpr std::string_view kExportFilter = "CSV (*.csv)";
+inline constexpr std::string_view kExportFileName = "corvil-records.csv";
+inline constexpr std::string_view kExported = "CSV に書き出しました: %1";
+inline constexpr std::string_view kNotExported = "CSV を書き出せませんでした: %1";
+inline constexpr std::string_view kClearQuestion =
+    "記録をすべて消しますか？\nﾀｲﾑｱﾀｯｸ時の最速秒数はそのまま残ります。";
+inline constexpr std::string_view kCleared = "記録を消しました";
+
+// What is wrong with the database, when something is.
+inline constexpr std::string_view kCannotStore = "記録を保存できません: %1";
+inline constexpr std::string_view kCannotRead = "記録を読めません: %1";
+
+}  // namespace corvil::caption::records
