@@ -27,18 +27,6 @@ std::optional<std::int32_t> Split(const records::AttackRecord& attack, int colum
     return attack.splitTenths[n];
 }
 
-QString OutcomeText(records::AttackOutcome outcome) {
-    switch (outcome) {
-        case records::AttackOutcome::Won:
-            return QtText(text::kWonOutcome);
-        case records::AttackOutcome::TimeUp:
-            return QtText(text::kTimeUpOutcome);
-        case records::AttackOutcome::Abandoned:
-            break;
-    }
-    return QtText(text::kAbandonedOutcome);
-}
-
 // Whether attack a comes before attack b in ascending order of the column.
 bool Before(const records::AttackRecord& a, const records::AttackRecord& b, int column) {
     switch (column) {
@@ -95,7 +83,7 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                 case Date:
                     return LocalDateText(attack.startedUtc);
                 case Outcome:
-                    return OutcomeText(attack.outcome);
+                    return QtText(records::OutcomeWords(attack.outcome));
                 case Total:
                     return SecondsText(attack.totalTenths);
                 default:
@@ -130,6 +118,10 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant AttackTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A first click on a header sorts the dates newest first and the times fastest first.
+    if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal) {
+        return QVariant::fromValue(section == Date ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -204,7 +196,11 @@ void AttackTableModel::SortRows() {
 }
 
 QString AttackTableModel::SecondsText(std::int32_t tenths) {
-    return QStringLiteral("%1.%2").arg(tenths / 10).arg(std::abs(tenths % 10));
+    const std::int64_t magnitude = std::llabs(std::int64_t{tenths});
+    return QStringLiteral("%1%2.%3")
+        .arg(tenths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 10)
+        .arg(magnitude % 10);
 }
 
 QString AttackTableModel::LocalDateText(const std::string& startedUtc) {

@@ -157,26 +157,24 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
 }
 
 void RecordsWindow::Reload() {
+    // Read anew each time: what a database that cannot be written still holds is shown, with the
+    // line that says why nothing more is stored; a history that cannot be read is not shown at
+    // all, rather than shown as it last was.
+    const std::optional<std::vector<records::AttackRecord>> attacks = database_.All();
     const records::RecordsState state = database_.state();
-    std::optional<std::vector<records::AttackRecord>> attacks;
-    if (state != records::RecordsState::Unavailable) {
-        attacks = database_.All();
-    }
     const QString problem = QString::fromStdString(database_.problem());
-    // A history that cannot be read is not shown at all, rather than shown as it last was.
     QString line;
-    if (state == records::RecordsState::Unavailable) {
+    if (state != records::RecordsState::Ready || !problem.isEmpty()) {
         line = QtText(text::kCannotStore).arg(problem);
     } else if (!attacks) {
-        line = QtText(text::kCannotRead).arg(problem);
-    } else if (!problem.isEmpty()) {
-        line = QtText(text::kCannotStore).arg(problem);
+        line = QtText(text::kCannotRead);
     }
     problemLine_->setText(line);
     problemLine_->setVisible(!line.isEmpty());
     readable_ = attacks.has_value();
 
-    std::vector<records::AttackRecord> shown = attacks.value_or(std::vector<records::AttackRecord>{});
+    std::vector<records::AttackRecord> shown =
+        attacks.value_or(std::vector<records::AttackRecord>{});
     ShowSummary(shown);
     chart_->SetSeries(records::ChartSeries(shown));
     model_->SetAttacks(std::move(shown));
@@ -250,7 +248,7 @@ void RecordsWindow::showEvent(QShowEvent* event) {
 }
 
 void RecordsWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && table_) {
         SizeTableToFont();
     }
     QWidget::changeEvent(event);
@@ -263,7 +261,7 @@ void RecordsWindow::SizeTableToFont() {
     // Each column as wide as its header or its widest possible text, whichever is wider.
     const QString widest[AttackTableModel::ColumnCount] = {
         QStringLiteral("0000-00-00 00:00:00"),
-        QtText(text::kTimeUpOutcome),
+        QtText(records::OutcomeWords(records::AttackOutcome::TimeUp)),
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),

@@ -19,14 +19,11 @@ inline constexpr std::string_view kSeconds = "%1 秒";
 inline constexpr std::string_view kNone = "--";
 inline constexpr std::string_view kSummaryItem = "%1: %2";  // a figure as a screen reader reads it
 
-// The table's columns and the outcomes of an attack.
+// The table's columns; the outcomes are in the game's words, as the CSV file has them.
 inline constexpr std::string_view kDateColumn = "日時";
 inline constexpr std::string_view kOutcomeColumn = "結果";
 inline constexpr std::string_view kTotalColumn = "合計 (秒)";
 inline constexpr std::string_view kSplitColumn = "%1問目 (秒)";  // the clock at the nth answer
-inline constexpr std::string_view kWonOutcome = "成功";
-inline constexpr std::string_view kTimeUpOutcome = "時間切れ";
-inline constexpr std::string_view kAbandonedOutcome = "中断";
 inline constexpr std::string_view kNoSplit = "なし";  // what a screen reader says of an empty cell
 inline constexpr std::string_view kTableName = "すべてのﾀｲﾑｱﾀｯｸ";
 
@@ -53,6 +50,6 @@ inline constexpr std::string_view kCleared = "記録を消しました";
 
 // What is wrong with the database, when something is.
 inline constexpr std::string_view kCannotStore = "記録を保存できません: %1";
-inline constexpr std::string_view kCannotRead = "記録を読めません: %1";
+inline constexpr std::string_view kCannotRead = "記録を読めません";
 
 }  // namespace corvil::caption::records

@@ -1,0 +1,457 @@
+// Tests of the records window on a database of known attacks: the summary, the table, sorting,
+// the keyboard, the CSV export, clearing and what it shows of a database it cannot use.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include "records/csv_export.h"
+#include "records/records_database.h"
+#include "ui/AttackChart.h"
+#include "ui/AttackTableModel.h"
+#include "ui/RecordsWindow.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+using records::AttackOutcome;
+using records::AttackRecord;
+
+// Five attacks in the order they were run; the clock's times in tenths.
+const std::vector<AttackRecord> kFixture = {
+    {0, "2026-12-01T10:00:00Z", AttackOutcome::Won, 412, {100, 250, 412}},
+    {0, "2026-12-02T11:30:00Z", AttackOutcome::TimeUp, 10000, {300}},
+    {0, "2026-12-03T09:15:30Z", AttackOutcome::Won, 380, {120, 240, 380}},
+    {0, "2026-12-04T23:59:59Z", AttackOutcome::Abandoned, 55, {}},
+    {0, "2026-12-05T00:00:00Z", AttackOutcome::Won, 500, {150, 300, 500}},
+};
+
+// The rows as the table shows them, newest first, in Tokyo's time (the test's TZ).
+const QList<QStringList> kRowsNewestFirst = {
+    {"2026-12-05 09:00:00", "クリア", "50.0", "15.0", "30.0", "50.0"},
+    {"2026-12-05 08:59:59", "中断", "5.5", "", "", ""},
+    {"2026-12-03 18:15:30", "クリア", "38.0", "12.0", "24.0", "38.0"},
+    {"2026-12-02 20:30:00", "時間切れ", "1000.0", "30.0", "", ""},
+    {"2026-12-01 19:00:00", "クリア", "41.2", "10.0", "25.0", "41.2"},
+};
+
+std::filesystem::path PathOf(const QTemporaryDir& folder, const char* name) {
+    return std::filesystem::path(folder.path().toStdString()) / name;
+}
+
+records::RecordsDatabase FixtureDatabase(const std::filesystem::path& path) {
+    records::RecordsDatabase database = records::RecordsDatabase::Open(path);
+    for (const AttackRecord& attack : kFixture) {
+        if (!database.Add(attack)) {
+            qFatal("the fixture could not be stored: %s", database.problem().c_str());
+        }
+    }
+    return database;
+}
+
+QStringList Row(const QAbstractItemModel& model, int row, int role = Qt::DisplayRole) {
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        cells << model.data(model.index(row, column), role).toString();
+    }
+    return cells;
+}
+
+QList<QStringList> Rows(const QAbstractItemModel& model) {
+    QList<QStringList> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows << Row(model, row);
+    }
+    return rows;
+}
+
+QString Figure(const QWidget& window, const char* name) {
+    return Find<QLabel>(window, QLatin1String(name))->text();
+}
+
+std::string FileBytes(const QString& path) {
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+QStringList CsvFiles(const QTemporaryDir& folder) {
+    return QDir(folder.path()).entryList({QStringLiteral("*.csv*")}, QDir::Files | QDir::Hidden);
+}
+
+// Writes a schema version into a database file, as a newer game would leave it.
+void SetUserVersion(const std::filesystem::path& path, int version) {
+    sqlite3* connection = nullptr;
+    QCOMPARE(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
+    const std::string sql = "PRAGMA user_version = " + std::to_string(version);
+    QCOMPARE(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+}
+
+void ClickHeader(QTableView& table, int column) {
+    QHeaderView* header = table.horizontalHeader();
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+}  // namespace
+
+class RecordsWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { ApplyFonts(); }
+
+    void showsTheSummaryAndEveryAttackNewestFirst() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("記録"));
+        QVERIFY(!window.isModal());
+        QVERIFY(!Find<QLabel>(window, QStringLiteral("problemLine"))->isVisible());
+        const QList<std::pair<const char*, QString>> figures = {
+            {"summaryRun", "5"},
+            {"summaryWon", "3"},
+            {"summaryBest", "38.0 秒"},
+            {"summaryMedian", "41.2 秒"},
+            {"summaryMean", "43.07 秒"},
+            {"summaryMeanOfLastTen", "43.07 秒"},
+            // The game's own best time, which the history neither decides nor changes.
+            {"summaryBestSoFar", "35.5 秒"},
+        };
+        for (const auto& [name, value] : figures) {
+            QCOMPARE(Figure(window, name), value);
+        }
+        QCOMPARE(Find<QLabel>(window, QStringLiteral("summaryBest"))->accessibleName(),
+                 QStringLiteral("最速: 38.0 秒"));
+
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        const QAbstractItemModel& model = *table->model();
+        QCOMPARE(Rows(model), kRowsNewestFirst);
+        QStringList headers;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            headers << model.headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(headers, (QStringList{"日時", "結果", "合計 (秒)", "1問目 (秒)", "2問目 (秒)",
+                                       "3問目 (秒)"}));
+        // A screen reader hears a word for an empty cell, not silence.
+        QCOMPARE(Row(model, 1, Qt::AccessibleTextRole),
+                 (QStringList{"2026-12-05 08:59:59", "中断", "5.5", "なし", "なし", "なし"}));
+        QVERIFY(model.data(model.index(0, AttackTableModel::Total), Qt::TextAlignmentRole)
+                    .value<Qt::Alignment>() &
+                Qt::AlignRight);
+
+        // The chart has the won attacks in the order they were run, each with the best so far.
+        const auto& series = Find<AttackChart>(window, QStringLiteral("chart"))->series();
+        QCOMPARE(series.size(), std::size_t{3});
+        const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
+            {412, 412}, {380, 380}, {500, 380}};
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            QCOMPARE(std::make_pair(series[i].totalTenths, series[i].bestSoFarTenths),
+                     expected[i]);
+        }
+    }
+
+    void readsTheDatabaseAgainEachTimeItIsShownOrReloaded() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        QCOMPARE(window.model().rowCount(), 5);
+        QVERIFY(database.Add({0, "2026-12-06T08:00:00Z", AttackOutcome::Won, 300, {90, 200, 300}}));
+        window.Reload();
+        QCOMPARE(window.model().rowCount(), 6);
+        QCOMPARE(Row(window.model(), 0).mid(0, 3),
+                 (QStringList{"2026-12-06 17:00:00", "クリア", "30.0"}));
+        QCOMPARE(Figure(window, "summaryBest"), QStringLiteral("30.0 秒"));
+        QCOMPARE(Figure(window, "summaryBestSoFar"), QStringLiteral("--"));
+        window.hide();
+        QVERIFY(database.Add({0, "2026-12-07T08:00:00Z", AttackOutcome::TimeUp, 10000, {}}));
+        window.show();
+        QCOMPARE(window.model().rowCount(), 7);
+    }
+
+    void sortsByAHeaderClickAndByEnterOnACell_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("firstClick");   // the column's cells, top to bottom
+        QTest::addColumn<QStringList>("secondClick");
+        QTest::newRow("date") << int(AttackTableModel::Date)
+                              << QStringList{"2026-12-05 09:00:00", "2026-12-05 08:59:59",
+                                             "2026-12-03 18:15:30", "2026-12-02 20:30:00",
+                                             "2026-12-01 19:00:00"}
+                              << QStringList{"2026-12-01 19:00:00", "2026-12-02 20:30:00",
+                                             "2026-12-03 18:15:30", "2026-12-05 08:59:59",
+                                             "2026-12-05 09:00:00"};
+        QTest::newRow("outcome") << int(AttackTableModel::Outcome)
+                                 << QStringList{"クリア", "クリア", "クリア", "時間切れ", "中断"}
+                                 << QStringList{"中断", "時間切れ", "クリア", "クリア", "クリア"};
+        // By the number, not the text: "1000.0" is the slowest, not the first.
+        QTest::newRow("total") << int(AttackTableModel::Total)
+                               << QStringList{"5.5", "38.0", "41.2", "50.0", "1000.0"}
+                               << QStringList{"1000.0", "50.0", "41.2", "38.0", "5.5"};
+        // An attack that never reached the split stands last in either order.
+        QTest::newRow("first split") << int(AttackTableModel::Split1)
+                                     << QStringList{"10.0", "12.0", "15.0", "30.0", ""}
+                                     << QStringList{"30.0", "15.0", "12.0", "10.0", ""};
+        QTest::newRow("second split") << int(AttackTableModel::Split2)
+                                      << QStringList{"24.0", "25.0", "30.0", "", ""}
+                                      << QStringList{"30.0", "25.0", "24.0", "", ""};
+    }
+    void sortsByAHeaderClickAndByEnterOnACell() {
+        QFETCH(int, column);
+        QFETCH(QStringList, firstClick);
+        QFETCH(QStringList, secondClick);
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        const QAbstractItemModel& model = *table->model();
+        const auto cells = [&] {
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                shown << model.data(model.index(row, column)).toString();
+            }
+            return shown;
+        };
+        // The date column starts sorted newest first; a click on another header sorts it.
+        if (column != AttackTableModel::Date) {
+            ClickHeader(*table, column);
+        }
+        QCOMPARE(cells(), firstClick);
+        ClickHeader(*table, column);
+        QCOMPARE(cells(), secondClick);
+        ClickHeader(*table, column);
+        QCOMPARE(cells(), firstClick);
+
+        // Enter on a cell turns its column's order over as a click on its header does, and the
+        // current row stays on its attack.
+        table->setFocus();
+        table->setCurrentIndex(model.index(4, column));
+        const QStringList currentAttack = Row(model, 4);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(cells(), secondClick);
+        QCOMPARE(Row(model, table->currentIndex().row()), currentAttack);
+        QCOMPARE(table->currentIndex().column(), column);
+    }
+
+    void isUsedByTheKeyboardAlone() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        // The table has the focus, on the newest attack, as the window opens.
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), table, 5000);
+        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentIndex(), table->model()->index(1, 1));
+        QVERIFY(table->selectionModel()->isRowSelected(1, {}));
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(table->currentIndex().row(), 4);
+        QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        // Tab leaves the table for the two buttons, in order, and comes back.
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 Find<QWidget>(window, QStringLiteral("exportButton")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(window, QStringLiteral("clearButton")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), table);
+        // Space on the export button opens the save dialog.
+        int asked = 0;
+        window.SetChooseSaveFile([&](QWidget*, const QString&, const QString&, const QString&) {
+            ++asked;
+            return QString();
+        });
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(asked, 1);
+        // Escape closes the window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    void exportsTheStoredHistoryByteForByte() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        ClickHeader(*table, AttackTableModel::Total);  // the file keeps the stored order
+        const QString target = folder.filePath(QStringLiteral("out.csv"));
+        QWidget* dialogParent = nullptr;
+        QString caption;
+        QString suggestion;
+        QString filter;
+        window.SetChooseSaveFile([&](QWidget* parent, const QString& asked, const QString& suggested,
+                                     const QString& filters) {
+            dialogParent = parent;
+            caption = asked;
+            suggestion = suggested;
+            filter = filters;
+            return target;
+        });
+        QTest::mouseClick(Find<QPushButton>(window, QStringLiteral("exportButton")), Qt::LeftButton);
+        QCOMPARE(dialogParent, &window);
+        QCOMPARE(caption, QStringLiteral("CSV に書き出す"));
+        QVERIFY(suggestion.endsWith(QStringLiteral("/corvil-records.csv")));
+        QCOMPARE(filter, QStringLiteral("CSV (*.csv)"));
+        const std::string expected =
+            "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)\r\n"
+            "2026-12-05T00:00:00Z,クリア,50.0,15.0,30.0,50.0\r\n"
+            "2026-12-04T23:59:59Z,中断,5.5,,,\r\n"
+            "2026-12-03T09:15:30Z,クリア,38.0,12.0,24.0,38.0\r\n"
+            "2026-12-02T11:30:00Z,時間切れ,1000.0,30.0,,\r\n"
+            "2026-12-01T10:00:00Z,クリア,41.2,10.0,25.0,41.2\r\n";
+        QCOMPARE(FileBytes(target), expected);
+        QCOMPARE(Figure(window, "statusLine"),
+                 QStringLiteral("CSV に書き出しました: ") + QDir::toNativeSeparators(target));
+
+        // Exporting again replaces the file whole.
+        QVERIFY(database.Clear());
+        window.Reload();
+        QVERIFY(!Find<QPushButton>(window, QStringLiteral("exportButton"))->isEnabled());
+        window.ExportCsv();
+        QCOMPARE(FileBytes(target), records::AttacksAsCsv({}));
+    }
+
+    void aCancelledOrFailedExportWritesNothing() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        window.SetChooseSaveFile(
+            [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        window.ExportCsv();
+        QCOMPARE(Figure(window, "statusLine"), QString());
+        QCOMPARE(CsvFiles(folder), QStringList());
+
+        // A folder in the way: the export says so and leaves no file behind.
+        const QString blocked = folder.filePath(QStringLiteral("taken.csv"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("taken.csv")));
+        window.SetChooseSaveFile(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return blocked; });
+        window.ExportCsv();
+        QVERIFY(Figure(window, "statusLine").startsWith(QStringLiteral("CSV を書き出せませんでした: ")));
+        QCOMPARE(CsvFiles(folder), QStringList());
+    }
+
+    void clearsTheHistoryOnlyAfterAYes_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("no") << int(QMessageBox::No) << 5;
+        QTest::newRow("Escape") << int(QMessageBox::Escape) << 5;
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 0;
+    }
+    void clearsTheHistoryOnlyAfterAYes() {
+        QFETCH(int, answer);
+        QFETCH(int, rowsAfter);
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        window.show();
+        QString question;
+        bool noIsDefault = false;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            question = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            if (answer == QMessageBox::Escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+            }
+        });
+        QTest::mouseClick(Find<QPushButton>(window, QStringLiteral("clearButton")), Qt::LeftButton);
+        QVERIFY(question.startsWith(QStringLiteral("記録をすべて消しますか？")));
+        QVERIFY(noIsDefault);
+        QCOMPARE(window.model().rowCount(), rowsAfter);
+        QCOMPARE(database.All()->size(), std::size_t(rowsAfter));
+        QCOMPARE(Figure(window, "summaryRun"), QString::number(rowsAfter));
+        QCOMPARE(Figure(window, "summaryBestSoFar"), QStringLiteral("35.5 秒"));
+        QCOMPARE(Find<AttackChart>(window, QStringLiteral("chart"))->series().empty(),
+                 rowsAfter == 0);
+    }
+
+    void saysWhatIsWrongWithADatabaseItCannotUse_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lineStart");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("canClear");
+        QTest::newRow("a folder in its place") << "folder" << "記録を保存できません: " << 0 << false;
+        QTest::newRow("random bytes") << "garbage" << "記録を保存できません: " << 0 << false;
+        QTest::newRow("a newer game's schema") << "newer" << "記録を保存できません: " << 5 << false;
+    }
+    void saysWhatIsWrongWithADatabaseItCannotUse() {
+        QFETCH(QString, kind);
+        QFETCH(QString, lineStart);
+        QFETCH(int, rows);
+        QFETCH(bool, canClear);
+        QTemporaryDir folder;
+        const std::filesystem::path path = PathOf(folder, "r.sqlite");
+        if (kind == QLatin1String("folder")) {
+            std::filesystem::create_directory(path);
+        } else if (kind == QLatin1String("garbage")) {
+            std::ofstream(path, std::ios::binary) << std::string(4096, '\x5a');
+        } else {
+            FixtureDatabase(path);
+            SetUserVersion(path, 99);
+        }
+        records::RecordsDatabase database = records::RecordsDatabase::Open(path);
+        RecordsWindow window(database, {});
+        window.show();
+        auto* line = Find<QLabel>(window, QStringLiteral("problemLine"));
+        QVERIFY(line->isVisible());
+        QVERIFY2(line->text().startsWith(lineStart), qPrintable(line->text()));
+        QVERIFY(line->text().size() > lineStart.size());  // and says why
+        QCOMPARE(window.model().rowCount(), rows);
+        QCOMPARE(Find<QPushButton>(window, QStringLiteral("clearButton"))->isEnabled(), canClear);
+    }
+
+    void showsNoStaleHistoryOnceTheDatabaseFails() {
+        QTemporaryDir folder;
+        const std::filesystem::path path = PathOf(folder, "r.sqlite");
+        records::RecordsDatabase database = FixtureDatabase(path);
+        RecordsWindow window(database, {});
+        window.show();
+        QCOMPARE(window.model().rowCount(), 5);
+        // The file is replaced by one that is no database while the window is open.
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        database = records::RecordsDatabase::Open(path);
+        window.Reload();
+        QVERIFY(Find<QLabel>(window, QStringLiteral("problemLine"))->isVisible());
+        QCOMPARE(window.model().rowCount(), 0);
+        QCOMPARE(Figure(window, "summaryRun"), QStringLiteral("--"));
+        QCOMPARE(Figure(window, "summaryBest"), QStringLiteral("--"));
+        QVERIFY(Find<AttackChart>(window, QStringLiteral("chart"))->series().empty());
+        QVERIFY(!Find<QPushButton>(window, QStringLiteral("exportButton"))->isEnabled());
+    }
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::RecordsWindowTest)
+#include "records_window_test.moc"
