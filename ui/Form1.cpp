@@ -24,6 +24,7 @@
 #include "ui/AttackRecorder.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
+#include "ui/RecordsWindow.h"
 #include "ui/SlotRecordBox.h"
 #include "ui/accessible_names.h"
 #include "ui/captions.h"
@@ -196,6 +197,7 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random) {
         std::make_unique<AttackRecorder>(options_.executable, [this] { emit attackRecorded(); });
     frmMenu_ = std::make_unique<frmMenu>([this] { EndProcess(); });
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
+    connect(frmMenu_.get(), &frmMenu::recordsChosen, this, &Form1::ShowRecords);
     NudgeEquationLabels();
     SetUpTilesAndSlots();
     session_ = std::make_unique<GameSession>(std::move(random), storedBestTime, Hooks());
@@ -511,6 +513,27 @@ void Form1::EndProcess() {
 
 records::RecordsDatabase& Form1::recordsDatabase() {
     return recorder_->database();
+}
+
+void Form1::ShowRecords() {
+    if (recordsWindow_) {
+        recordsWindow_->Reload();
+    } else {
+        // The menu's best time, which is the game's own and not the history's.
+        recordsWindow_ = new RecordsWindow(
+            recordsDatabase(),
+            [this] { return QString::fromStdString(session_->View().attack.tCaption); }, this);
+        recordsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(this, &Form1::attackRecorded, recordsWindow_, &RecordsWindow::Reload);
+        CentreOnScreen(recordsWindow_);
+    }
+    recordsWindow_->show();
+    recordsWindow_->raise();
+    recordsWindow_->activateWindow();
+}
+
+RecordsWindow* Form1::recordsWindow() const {
+    return recordsWindow_;
 }
 
 void Form1::SavePosition() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/board_input.h"
@@ -30,6 +31,7 @@ namespace corvil {
 class AttackRecorder;
 class MarkFrame;
 class PictureBox;
+class RecordsWindow;
 class SlotRecordBox;
 class frmMenu;
 
@@ -63,6 +65,9 @@ class Form1 : public QWidget {
 
     // The game's history of attacks, opened on first use: not before the window is shown.
     records::RecordsDatabase& recordsDatabase();
+    // Opens the records window, or brings the open one to the front: there is one at a time.
+    void ShowRecords();
+    RecordsWindow* recordsWindow() const;
 
   signals:
     // After each attack the window tried to store, whether it was stored or not.
@@ -107,6 +112,7 @@ class Form1 : public QWidget {
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<AttackRecorder> recorder_;
     std::unique_ptr<frmMenu> frmMenu_;
+    QPointer<RecordsWindow> recordsWindow_;
 
     QLabel* Label1 = nullptr;
     std::array<PictureBox*, kTileCount> Picture2{};

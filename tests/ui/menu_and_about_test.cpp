@@ -31,8 +31,13 @@ class MenuAndAboutTest : public QObject {
                                         "-", "終了"}));
         const QMenu* tac = form->menuForm().findChild<QMenu*>(QStringLiteral("tac"));
         QVERIFY(tac);
-        QCOMPARE(tac->actions().size(), 1);
-        QCOMPARE(tac->actions().front(), form->menuForm().Item("t"));
+        // The best time, then a separator and the records window.
+        QCOMPARE(tac->actions().size(), 3);
+        QCOMPARE(tac->actions()[0], form->menuForm().Item("t"));
+        QVERIFY(tac->actions()[1]->isSeparator());
+        QCOMPARE(tac->actions()[2], form->menuForm().Item("mRecords"));
+        QCOMPARE(tac->actions()[2]->text(), QStringLiteral("記録…"));
+        QVERIFY(tac->actions()[2]->isEnabled());
         QCOMPARE(form->menuForm().isVisible(), false);
     }
 

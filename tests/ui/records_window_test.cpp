@@ -22,6 +22,8 @@
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/RecordsWindow.h"
+#include "ui/frmMenu.h"
+#include "ui/layout.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {
@@ -106,6 +108,51 @@ void ClickHeader(QTableView& table, int column) {
     const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// Chooses "記録…" from the best-time submenu of the open popup, as the keyboard would.
+void ChooseRecordsFromPopup() {
+    WhenPopupOpens([](QMenu* menu) {
+        auto* tac = menu->findChild<QMenu*>(QStringLiteral("tac"));
+        menu->setActiveAction(tac->menuAction());
+        tac->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+        tac->setActiveAction(tac->findChild<QAction*>(QStringLiteral("mRecords")));
+        QTest::keyClick(tac, Qt::Key_Return);
+    });
+}
+
+QList<RecordsWindow*> OpenRecordsWindows() {
+    QList<RecordsWindow*> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* records = qobject_cast<RecordsWindow*>(window); records && records->isVisible()) {
+            open << records;
+        }
+    }
+    return open;
+}
+
+// Wins a time attack of the zero random source: tile s in slot s solves every puzzle. The new
+// best time's message is answered with OK.
+void WinAnAttack(Form1& form) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(5);
+    form.mTimeAClick();
+    for (int tick = 0; tick < 35; ++tick) {
+        form.Timer1Timer();
+    }
+    for (int puzzle = 0; puzzle < 3; ++puzzle) {
+        for (int s = 0; s < kSlotCount; ++s) {
+            const TwipPoint corner = layout::kSlotCorners[s];
+            DragTile(form, s, QPoint(corner.x, corner.y) / 15 + QPoint(9, 9));
+        }
+        form.Command1Click();
+        form.Timer1Timer();
+    }
 }
 
 }  // namespace
@@ -428,6 +475,57 @@ class RecordsWindowTest : public QObject {
         QVERIFY(line->text().size() > lineStart.size());  // and says why
         QCOMPARE(window.model().rowCount(), rows);
         QCOMPARE(Find<QPushButton>(window, QStringLiteral("clearButton"))->isEnabled(), canClear);
+    }
+
+    void opensFromTheMenuOneAtATimeAndClosesAtTheShutDown() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nMAX=412\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(OpenRecordsWindows().isEmpty());
+        for (int time = 0; time < 2; ++time) {
+            ChooseRecordsFromPopup();
+            form->menuForm().Popup({10, 10});
+            QCOMPARE(OpenRecordsWindows().size(), 1);
+        }
+        RecordsWindow* window = OpenRecordsWindows().front();
+        QCOMPARE(window, form->recordsWindow());
+        QCOMPARE(window->windowTitle(), QStringLiteral("記録"));
+        QVERIFY(!window->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(window->model().rowCount(), 0);
+        QCOMPARE(Figure(*window, "summaryBestSoFar"), QStringLiteral("41.2 秒"));
+
+        // An attack won while the window is open appears in it at once.
+        WinAnAttack(*form);
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(Row(window->model(), 0).mid(1), (QStringList{"クリア", Row(window->model(), 0)[2],
+                                                           Row(window->model(), 0)[3],
+                                                           Row(window->model(), 0)[4],
+                                                           Row(window->model(), 0)[2]}));
+        QCOMPARE(Figure(*window, "summaryWon"), QStringLiteral("1"));
+        // The attack set a new best time, which the summary shows as the game keeps it.
+        const std::string bestTime = folder.Read("MAX");
+        QCOMPARE(Figure(*window, "summaryBestSoFar"),
+                 form->menuForm().Item("t")->text() + QStringLiteral(" 秒"));
+        QVERIFY(bestTime != "412");
+
+        // Clearing the history leaves the best time where the game keeps it.
+        WhenModalOpens([](QWidget* box) {
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        window->ClearRecords();
+        QCOMPARE(window->model().rowCount(), 0);
+        QCOMPARE(folder.Read("MAX"), bestTime);
+        QCOMPARE(Figure(*window, "summaryBestSoFar"),
+                 form->menuForm().Item("t")->text() + QStringLiteral(" 秒"));
+
+        // The one shut-down closes the records window with the others.
+        const QPointer<RecordsWindow> closing(window);
+        form->close();
+        QVERIFY(folder.endCount > 0);  // the first ends the process
+        QVERIFY(!closing || !closing->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closing.isNull());
     }
 
     void showsNoStaleHistoryOnceTheDatabaseFails() {
