@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# End-to-end test of the records window: the real corvil on a private Xvfb display, with the
+# accessibility bus, driven by the keyboard alone.
+#
+# Usage: corvil_records.sh PATH/TO/corvil
+#
+# A time attack is played with the keyboard (each puzzle read from the equations' accessible names
+# and solved by solve_board.py); the message at its end gives its time. Then "記録…" is opened
+# from the best-time submenu by keyboard; the new attack's row is read through the bus (its date
+# in local time, "クリア", the total of the message, three rising splits); "CSV に書き出す" saves
+# through the file dialog, and the file is compared byte for byte with what the row said.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 PATH/TO/corvil" >&2
+    exit 2
+fi
+corvil=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=x_session.bash
+source "$here/x_session.bash"
+# shellcheck source=a11y_session.bash
+source "$here/a11y_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
+xs_require_tools
+a11y_require_tools
+
+XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-records.XXXXXX")
+cleanup() {
+    a11y_stop
+    xs_stop
+    rm -rf "$XS_TMP"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+game_dir=$XS_TMP/game
+mkdir "$game_dir"
+cp "$corvil" "$game_dir/corvil"
+# A best time of 1.1 s, which no attack here beats, so that the end shows "今回の記録".
+printf '[Data]\nXPOS=1950\nYPOS=2250\nMAX=11\n' >"$game_dir/corvil.ini"
+events=$XS_TMP/events
+tree=$XS_TMP/tree
+plan=$XS_TMP/plan
+csv=$XS_TMP/home/records.csv
+# The table shows dates in local time: a zone nine hours from UTC shows that it converts.
+zone=Asia/Tokyo
+
+show_logs() {
+    [ ! -s "$tree" ] || { echo "--- the last tree read:" >&2; cat "$tree" >&2; }
+    [ ! -s "$events" ] || { echo "--- the events seen:" >&2; cat "$events" >&2; }
+    [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
+}
+
+# ---- Events. The reader's event columns: type detail1 detail2 data path role name.
+event_mark=0
+mark_events() { event_mark=$(wc -l <"$events"); }
+_event_since_mark() { tail -n "+$((event_mark + 1))" "$events" | grep -qE "$1"; }
+literal() { sed 's/[][\.*^$(){}?+|]/\\&/g' <<<"$1"; }
+focus_on() { echo $'^focus:\t.*\t'"$1"$'\t'"$(literal "$2")\$"; } # role, name
+renamed_to() { echo $'^object:property-change:accessible-name\t.*\t'"$1"$'\t'"$(literal "$2")\$"; }
+expect_event() { # what, expression, command...
+    mark_events
+    "${@:3}"
+    if xs_poll _event_since_mark "$2"; then
+        pass "$1"
+    else
+        die "$1: no event matching '$2' within ${XS_TIMEOUT}s"
+    fi
+}
+
+# ---- The accessible tree: path role name description states text value extents.
+read_tree() { a11y_read tree >"$tree" || die "the accessible tree could not be read"; }
+count_names() { awk -F'\t' -v re="$1" '$3 ~ re { n++ } END { print n + 0 }' "$tree"; }
+_board_dealt() {
+    read_tree
+    [ "$(count_names '^数字 [0-9]: 元の位置$')" -eq 10 ] &&
+        [ "$(count_names '^式[1-5]: 空き (＋|－) 空き ＝ -?[0-9]+$')" -eq 5 ]
+}
+solve_with_keys() { # the puzzle's number in the attack, the keys that bring the cursor top left
+    xs_poll _board_dealt || die "puzzle $1: no fresh board"
+    "$A11Y_PYTHON" "$here/solve_board.py" <"$tree" >"$plan" || die "puzzle $1 cannot be solved from its names"
+    local places=() digits=() place digit
+    while IFS=$'\t' read -r place digit _; do
+        places+=("$place") digits+=("$digit")
+    done <"$plan"
+    # From the top-left slot along the top row, down to the bottom row's rightmost slot, back
+    # along it.
+    local walk=(0 1 2 3 4 5 9 8 7 6) moves=(Right Right Right Right Right Down Left Left Left)
+    # shellcheck disable=SC2086 # the keys are words
+    expect_event "puzzle $1: the cursor on ${places[0]}" "$(focus_on filler "${places[0]}: 空き")" \
+        xdotool key $2
+    local step i
+    for step in "${!walk[@]}"; do
+        i=${walk[$step]}
+        if [ "$step" -gt 0 ]; then
+            mark_events
+            xdotool key "${moves[$((step - 1))]}"
+            xs_poll _event_since_mark "$(focus_on filler "${places[$i]}: 空き")" ||
+                die "puzzle $1: the cursor did not reach ${places[$i]}"
+        fi
+        mark_events
+        xdotool key "${digits[$i]}"
+        xs_poll _event_since_mark "$(renamed_to filler "${places[$i]}: 数字 ${digits[$i]}")" ||
+            die "puzzle $1: tile ${digits[$i]} did not go into ${places[$i]}"
+    done
+    pass "puzzle $1 filled by the keyboard"
+}
+
+xs_start
+a11y_start
+XS_ENV+=(TZ="$zone")
+a11y_watch_start "$events" focus: object:state-changed:showing object:property-change:accessible-name
+xs_start_game "$game_dir"
+xs_wait_game_window "$XS_GAME_PID" >/dev/null || die "no window of corvil mapped within ${XS_TIMEOUT}s"
+xs_poll _event_since_mark "$(focus_on "push button" "チェック")" ||
+    die "the game's window did not take the keyboard"
+
+# ---- A time attack by the keyboard: Shift+F10 opens the popup, Down and Enter start it.
+expect_event "Shift+F10 opens the popup" $'^object:state-changed:showing\t1\t.*\tpopup menu\t' \
+    xdotool key shift+F10
+expect_event "Down reaches ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key Down
+started=$(date +%s)
+expect_event "Enter starts the attack" "$(renamed_to label "0/3問正解")" xdotool key Return
+# The clock counts once the countdown is over; then the tiles take the keys.
+xs_poll _event_since_mark $'^object:property-change:accessible-name\t.*\tlabel\t[0-9]+\\.[0-9]$' ||
+    die "the attack's clock did not start"
+# The first arrow key shows the cursor on the top-left slot. After a check it stays where it
+# stood, on the bottom row's leftmost slot: up, and left until the row ends.
+solve_with_keys 1 Right
+expect_event "Enter checks puzzle 1" "$(renamed_to label "1/3問正解")" xdotool key Return
+solve_with_keys 2 "Up Left Left Left Left Left"
+expect_event "Enter checks puzzle 2" "$(renamed_to label "2/3問正解")" xdotool key Return
+solve_with_keys 3 "Up Left Left Left Left Left"
+mark_events
+xdotool key Return
+_message_shown() {
+    read_tree
+    grep -qE $'\t今回の記録：[0-9]+\\.[0-9]秒\t' "$tree"
+}
+xs_poll _message_shown || die "no message of the attack's time after the third puzzle"
+total=$(grep -oE '今回の記録：[0-9]+\.[0-9]秒' "$tree" | head -n 1 | grep -oE '[0-9]+\.[0-9]')
+pass "the attack is won in $total s"
+xdotool key Return
+_message_gone() { ! _message_shown; }
+xs_poll _message_gone || die "Enter did not close the message"
+pass "Enter closes the message"
+
+# ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
+expect_event "Shift+F10 opens the popup" $'^object:state-changed:showing\t1\t.*\tpopup menu\t' \
+    xdotool key shift+F10
+xdotool key Down
+expect_event "Down reaches the best-time submenu" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
+    xdotool key Down
+expect_event "Right opens it on the best time" "$(focus_on "menu item" "1.1")" xdotool key Right
+expect_event "Down passes the separator to 記録…" "$(focus_on "menu item" "記録…")" xdotool key Down
+xdotool key Return
+_records_shown() {
+    read_tree
+    awk -F'\t' '$1 !~ /\./ && $3 == "記録" { found = 1 } END { exit !found }' "$tree"
+}
+xs_poll _records_shown || die "no window named 記録 on the bus after choosing 記録…"
+pass "the records window is on the bus"
+
+# ---- The new row, as a screen reader reads it: the table's cells after its headers.
+_row_read() {
+    read_tree
+    mapfile -t row < <(awk -F'\t' '$2 == "table cell" { print $3 }' "$tree")
+    [ "${#row[@]}" -eq 6 ]
+}
+row=()
+xs_poll _row_read || die "the table does not read one row of six cells: ${row[*]:-none}"
+headers=$(awk -F'\t' '$2 == "table column header" { printf "%s|", $3 }' "$tree")
+expect_eq "the table's column headers" "日時|結果|合計 (秒)|1問目 (秒)|2問目 (秒)|3問目 (秒)|" "$headers"
+pass "the row reads: ${row[*]}"
+expect_eq "the outcome" "クリア" "${row[1]}"
+expect_eq "the total is the time the game said" "$total" "${row[2]}"
+expect_eq "the third split is the total" "$total" "${row[5]}"
+if awk -v a="${row[3]}" -v b="${row[4]}" -v c="${row[5]}" 'BEGIN { exit !(0 < a && a < b && b <= c) }'; then
+    pass "the splits rise"
+else
+    fail "the splits do not rise: ${row[3]} ${row[4]} ${row[5]}"
+fi
+[[ ${row[0]} =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] ||
+    die "the date '${row[0]}' is not a local date and time"
+utc=$(TZ=UTC date -d "TZ=\"$zone\" ${row[0]}" +%Y-%m-%dT%H:%M:%SZ)
+at=$(date -d "$utc" +%s)
+if [ "$at" -ge $((started - 2)) ] && [ "$at" -le "$(date +%s)" ]; then
+    pass "the date is when the attack started, in $zone's time"
+else
+    fail "the date ${row[0]} ($utc) is not when the attack started ($(date -u -d "@$started" +%FT%TZ))"
+fi
+for name in 実行回数 成功 最速; do
+    grep -qE $'\t'"$name: " "$tree" || fail "the summary has no figure '$name'"
+done
+if grep -qE $'\t'"最速: $total 秒"$'\t' "$tree"; then
+    pass "the summary's best is the attack's time"
+else
+    fail "the summary does not read '最速: $total 秒'"
+fi
+
+# ---- The CSV file, through the file dialog.
+# The window opened with the focus on the newest row's first cell, and said so.
+if a11y_wait_event "$(focus_on "table cell" "${row[0]}")"; then
+    pass "the focus on the new row was announced"
+else
+    fail "no focus event for the new row's first cell"
+fi
+expect_event "Tab reaches CSV に書き出す" "$(focus_on "push button" "CSV に書き出す")" xdotool key Tab
+mark_events
+xdotool key space
+_dialog_shown() {
+    read_tree
+    awk -F'\t' '$2 == "dialog" && $3 == "CSV に書き出す" { found = 1 } END { exit !found }' "$tree"
+}
+xs_poll _dialog_shown || die "no file dialog named CSV に書き出す"
+pass "the file dialog opens"
+xdotool key ctrl+a
+xdotool type --delay 20 "$csv"
+xdotool key Return
+_csv_written() { [ -s "$csv" ]; }
+xs_poll _csv_written || die "no CSV file at $csv"
+expected=$XS_TMP/expected.csv
+printf '開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)\r\n%s,クリア,%s,%s,%s,%s\r\n' \
+    "$utc" "$total" "${row[3]}" "${row[4]}" "${row[5]}" >"$expected"
+if cmp -s "$expected" "$csv"; then
+    pass "the CSV file holds the row, byte for byte"
+else
+    fail "the CSV file differs: $(od -c "$csv" | head -n 20)"
+fi
+_status_read() {
+    read_tree
+    grep -qF $'\t'"CSV に書き出しました: $csv"$'\t' "$tree"
+}
+if xs_poll _status_read; then
+    pass "the window says where it wrote the file"
+else
+    fail "the window does not say 'CSV に書き出しました: $csv'"
+fi
+
+finish_checks
