@@ -107,7 +107,8 @@ void AttackChart::paintEvent(QPaintEvent*) {
         RoundStep(static_cast<double>(highest) / kMostSecondTicks / 10.0) * 10;
     const std::int64_t top = (highest + stepTenths - 1) / stepTenths * stepTenths;
 
-    // The key on the first line, the seconds' labels on the left, the attacks' numbers below.
+    // The unit and the key on the first line, the seconds' labels on the left, the attacks'
+    // numbers below.
     const int labelWidth =
         std::max(metrics.horizontalAdvance(QString::number(top / 10)),
                  metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
@@ -142,7 +143,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
                      QtText(text::kChartBestSoFarKey));
 
     // The seconds: grid lines and their labels.
-    painter.drawText(QRect(gap, line, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRect(gap, 0, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,
                      QtText(text::kChartSecondsAxis));
     for (std::int64_t tenths = 0; tenths <= top; tenths += stepTenths) {
         const int y = yOf(static_cast<double>(tenths));
