@@ -1,6 +1,6 @@
 // The benchmark: the game's start-up, memory, idle cost and clock against a reference window on a
-// private X server, and the speed of the core and of the attack history; prints a table and
-// writes it to a file.
+// private X server, and the speed of the core, of the attack history and of the records window;
+// prints a table and writes it to a file.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -543,16 +543,16 @@ std::string CpuModel() {
     return "unknown";
 }
 
-// The attack history's rows of the table and their note, as its own benchmark prints them.
+// The rows of the table and their note of a part that has its own benchmark program: the attack
+// history, the records window.
 struct RecordsRows {
     std::string rows;
     std::string note;
 };
 
-RecordsRows MeasureRecords(const fs::path& folder) {
+RecordsRows MeasureRecords(const char* program, const fs::path& folder) {
     fs::create_directories(folder);
-    const std::string command =
-        std::string("'") + CORVIL_RECORDS_BENCH + "' '" + folder.string() + "'";
+    const std::string command = std::string("'") + program + "' '" + folder.string() + "'";
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         Fail("cannot start " + command);
@@ -621,7 +621,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "the core...\n");
     const std::map<std::string, double> core = MeasureCore(argv[0]);
     std::fprintf(stderr, "the attack history...\n");
-    const RecordsRows records = MeasureRecords(work / "records");
+    const RecordsRows records = MeasureRecords(CORVIL_RECORDS_BENCH, work / "records");
+    std::fprintf(stderr, "the records window...\n");
+    const RecordsRows recordsWindow =
+        MeasureRecords(CORVIL_RECORDS_WINDOW_BENCH, work / "records-window");
 
     // The table.
     const double startUpRatio = Median(startUp.ratios);
@@ -678,7 +681,7 @@ int main(int argc, char* argv[]) {
           << " | – | – | for the record | – |\n";
     table << "| Solved boards judged per second | " << Format("%.3g", rate("BM_JudgeSolvedBoard"))
           << " | – | – | for the record | – |\n";
-    table << records.rows;
+    table << records.rows << recordsWindow.rows;
 
     utsname system{};
     uname(&system);
@@ -714,7 +717,7 @@ int main(int argc, char* argv[]) {
               "loop per core running. \"Latest tick\" is the largest lateness of a "
               "tick against its ideal moment.\n"
            << "- The core: Google Benchmark, median of 7 repetitions.\n"
-           << records.note;
+           << records.note << recordsWindow.note;
     std::printf("%s", report.str().c_str());
     if (argc > 1) {
         std::ofstream(argv[1]) << report.str();

@@ -180,7 +180,7 @@ void AttackTableModel::SortRows() {
     const auto& attacks = attacks_;
     const int column = sortColumn_;
     const bool descending = sortOrder_ == Qt::DescendingOrder;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const records::AttackRecord& left = attacks[static_cast<std::size_t>(a)];
         const records::AttackRecord& right = attacks[static_cast<std::size_t>(b)];
         // Attacks that never reached a split stand after the others in either order.
@@ -192,7 +192,11 @@ void AttackTableModel::SortRows() {
             }
         }
         return descending ? Before(right, left, column) : Before(left, right, column);
-    });
+    };
+    // The stored order, newest first, is the usual one: checked in one pass, not sorted again.
+    if (!std::is_sorted(rows_.begin(), rows_.end(), before)) {
+        std::stable_sort(rows_.begin(), rows_.end(), before);
+    }
 }
 
 QString AttackTableModel::SecondsText(std::int32_t tenths) {

@@ -1,0 +1,233 @@
+// The benchmark of the records window on a private X server: opening it over a hundred thousand
+// stored attacks, scrolling its table, and sorting it; prints the rows of the results table and
+// their notes.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "records/records_database.h"
+#include "ui/AttackChart.h"
+#include "ui/AttackTableModel.h"
+#include "ui/RecordsWindow.h"
+#include "ui/program_look.h"
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using corvil::records::AttackOutcome;
+using corvil::records::AttackRecord;
+using corvil::records::RecordsDatabase;
+using corvil::records::RecordsState;
+
+constexpr int kStored = 100000;
+constexpr int kOpenings = 15;
+constexpr int kSorts = 7;
+constexpr int kWheelFrames = 600;  // ten seconds of wheel scrolling at 60 frames a second
+constexpr int kRowsPerWheelStep = 3;
+constexpr int kJumps = 200;
+constexpr double kOpeningTargetMs = 200;
+constexpr double kFrameBudgetMs = 1000.0 / 60;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Worst(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "corvil_bench_records_window: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// An attack as the game stores it: one every few minutes, mostly won with three splits.
+AttackRecord Attack(int index, std::mt19937& random) {
+    using namespace std::chrono;
+    AttackRecord attack;
+    attack.startedUtc =
+        corvil::records::UtcTimestamp(sys_days(year{2026} / 1 / 1) + minutes(7 * index));
+    std::uniform_int_distribution<int> puzzle(20, 200);
+    const int first = puzzle(random);
+    const int second = first + puzzle(random);
+    const int third = second + puzzle(random);
+    attack.outcome = index % 10 == 0 ? AttackOutcome::TimeUp : AttackOutcome::Won;
+    attack.totalTenths = attack.outcome == AttackOutcome::Won ? third : 10000;
+    attack.splitTenths = attack.outcome == AttackOutcome::Won
+                             ? std::vector<std::int32_t>{first, second, third}
+                             : std::vector<std::int32_t>{first};
+    return attack;
+}
+
+// Turns the event loop until the window's table and chart have both been painted.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(const std::vector<QWidget*>& watched)
+        : left_(watched.begin(), watched.end()) {
+        for (QWidget* widget : watched) {
+            widget->installEventFilter(this);
+        }
+    }
+
+    void Wait() {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!left_.empty()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (Clock::now() > deadline) {
+                Fail("the records window was not painted within 10 s");
+            }
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            left_.erase(std::remove(left_.begin(), left_.end(), watched), left_.end());
+        }
+        return false;
+    }
+
+  private:
+    std::vector<QObject*> left_;
+};
+
+}  // namespace
+
+// Usage: corvil_bench_records_window [FOLDER]; the database is made in FOLDER (a new temporary
+// one by default).
+int main(int argc, char* argv[]) {
+    std::string pattern =
+        (fs::temp_directory_path() / "corvil-bench-records-window.XXXXXX").string();
+    const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::path(mkdtemp(pattern.data()));
+    fs::create_directories(work);
+    const fs::path file = work / "corvil.records.sqlite";
+    fs::remove(file);
+
+    std::fprintf(stderr, "records window: storing %d attacks...\n", kStored);
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        std::mt19937 random(19);
+        for (int index = 0; index < kStored; ++index) {
+            if (!database.Add(Attack(index, random))) {
+                Fail("cannot store: " + database.problem());
+            }
+        }
+    }
+
+    corvil::testing_support::PrivateXServer server("1280x1024");
+    if (server.failure()) {
+        Fail(*server.failure());
+    }
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    corvil::ApplyFonts();
+
+    // As the game opens it the first time: the database opened, every attack read and summed
+    // up, the window shown, until its table and chart have been painted.
+    std::vector<double> opening;
+    for (int round = 0; round < kOpenings; ++round) {
+        const auto start = Clock::now();
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        auto window = std::make_unique<corvil::RecordsWindow>(database, [] { return QString(); });
+        auto* table = window->findChild<QTableView*>(QStringLiteral("attackTable"));
+        PaintWatch watch({table->viewport(), window->findChild<corvil::AttackChart*>()});
+        window->show();
+        watch.Wait();
+        opening.push_back(MsSince(start));
+        if (window->model().rowCount() != kStored) {
+            Fail("the window shows " + std::to_string(window->model().rowCount()) + " attacks");
+        }
+    }
+
+    // Scrolling the open window: each frame one step of the wheel, or a page, or a jump of the
+    // scroll bar anywhere, then the table painted at once.
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    corvil::RecordsWindow window(database, [] { return QString(); });
+    auto* table = window.findChild<QTableView*>(QStringLiteral("attackTable"));
+    PaintWatch watch({table->viewport()});
+    window.show();
+    watch.Wait();
+    QScrollBar* bar = table->verticalScrollBar();
+    std::vector<double> frames;
+    const auto frame = [&](const auto& step) {
+        const auto start = Clock::now();
+        step();
+        table->viewport()->repaint();
+        QCoreApplication::processEvents();
+        frames.push_back(MsSince(start));
+    };
+    for (int k = 0; k < kWheelFrames; ++k) {
+        frame([&] { bar->setValue(bar->value() + kRowsPerWheelStep); });
+    }
+    for (int k = 0; k < kWheelFrames / 4; ++k) {
+        frame([&] {
+            QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QCoreApplication::sendEvent(table, &pageDown);
+        });
+    }
+    std::mt19937 random(7);
+    for (int k = 0; k < kJumps; ++k) {
+        frame([&] {
+            bar->setValue(std::uniform_int_distribution<int>(0, bar->maximum())(random));
+        });
+    }
+    const auto dropped = std::count_if(frames.begin(), frames.end(),
+                                       [](double ms) { return ms > kFrameBudgetMs; });
+
+    // Sorting every attack by its total, as a click on the header does.
+    std::vector<double> sorting;
+    for (int k = 0; k < kSorts; ++k) {
+        const auto start = Clock::now();
+        table->sortByColumn(corvil::AttackTableModel::Total,
+                            k % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        table->viewport()->repaint();
+        sorting.push_back(MsSince(start));
+    }
+
+    std::printf("| Records window opened, 100 000 attacks stored (ms) | %.1f | – | – | < 200 ms | "
+                "%s (worst %.1f ms) |\n",
+                Median(opening), Worst(opening) < kOpeningTargetMs ? "met" : "**missed**",
+                Worst(opening));
+    std::printf("| Records window scrolled: frames over %.1f ms | %lld of %zu | – | – | none | %s "
+                "(median frame %.2f ms, worst %.2f ms) |\n",
+                kFrameBudgetMs, static_cast<long long>(dropped), frames.size(),
+                dropped == 0 ? "met" : "**missed**", Median(frames), Worst(frames));
+    std::printf("| Records window sorted by total, 100 000 attacks (ms) | %.1f | – | – | for the "
+                "record | – |\n",
+                Median(sorting));
+    std::printf(
+        "\n- The records window (`corvil_bench_records_window`, runs alone too) on its own "
+        "Xvfb, its size as it opens (%d×%d px): opened %d times over a database of %d attacks, "
+        "from opening the database to the end of the first paint of its table and its chart, "
+        "median with the worst beside its verdict; then scrolled %d frames of %d rows (the "
+        "wheel), %d of a page and %d jumps of the scroll bar to places of a fixed seed, each "
+        "frame timed from the step to the end of the table's repaint, against a frame of "
+        "60 Hz; then sorted %d times by its total, to the end of the repaint.\n",
+        window.width(), window.height(), kOpenings, kStored, kWheelFrames, kRowsPerWheelStep,
+        kWheelFrames / 4, kJumps, kSorts);
+    if (argc <= 1) {
+        fs::remove_all(work);
+    }
+    return 0;
+}
