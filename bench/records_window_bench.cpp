@@ -188,12 +188,11 @@ int main(int argc, char* argv[]) {
     }
     std::mt19937 random(7);
     for (int k = 0; k < kJumps; ++k) {
-        frame([&] {
-            bar->setValue(std::uniform_int_distribution<int>(0, bar->maximum())(random));
-        });
+        frame(
+            [&] { bar->setValue(std::uniform_int_distribution<int>(0, bar->maximum())(random)); });
     }
-    const auto dropped = std::count_if(frames.begin(), frames.end(),
-                                       [](double ms) { return ms > kFrameBudgetMs; });
+    const auto dropped =
+        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameBudgetMs; });
 
     // Sorting every attack by its total, as a click on the header does.
     std::vector<double> sorting;
@@ -205,17 +204,19 @@ int main(int argc, char* argv[]) {
         sorting.push_back(MsSince(start));
     }
 
-    std::printf("| Records window opened, 100 000 attacks stored (ms) | %.1f | – | – | < 200 ms | "
-                "%s (worst %.1f ms) |\n",
-                Median(opening), Worst(opening) < kOpeningTargetMs ? "met" : "**missed**",
-                Worst(opening));
-    std::printf("| Records window scrolled: frames over %.1f ms | %lld of %zu | – | – | none | %s "
-                "(median frame %.2f ms, worst %.2f ms) |\n",
-                kFrameBudgetMs, static_cast<long long>(dropped), frames.size(),
-                dropped == 0 ? "met" : "**missed**", Median(frames), Worst(frames));
-    std::printf("| Records window sorted by total, 100 000 attacks (ms) | %.1f | – | – | for the "
-                "record | – |\n",
-                Median(sorting));
+    std::printf(
+        "| Records window opened, 100 000 attacks stored (ms) | %.1f | – | – | < 200 ms | "
+        "%s (worst %.1f ms) |\n",
+        Median(opening), Worst(opening) < kOpeningTargetMs ? "met" : "**missed**", Worst(opening));
+    std::printf(
+        "| Records window scrolled: frames over %.1f ms | %lld of %zu | – | – | none | %s "
+        "(median frame %.2f ms, worst %.2f ms) |\n",
+        kFrameBudgetMs, static_cast<long long>(dropped), frames.size(),
+        dropped == 0 ? "met" : "**missed**", Median(frames), Worst(frames));
+    std::printf(
+        "| Records window sorted by total, 100 000 attacks (ms) | %.1f | – | – | for the "
+        "record | – |\n",
+        Median(sorting));
     std::printf(
         "\n- The records window (`corvil_bench_records_window`, runs alone too) on its own "
         "Xvfb, its size as it opens (%d×%d px): opened %d times over a database of %d attacks, "

@@ -109,13 +109,12 @@ void AttackChart::paintEvent(QPaintEvent*) {
 
     // The unit and the key on the first line, the seconds' labels on the left, the attacks'
     // numbers below.
-    const int labelWidth =
-        std::max(metrics.horizontalAdvance(QString::number(top / 10)),
-                 metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
-    const QRect plot(QPoint(gap + labelWidth + gap, line * 2),
-                     QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(
-                                                            QtText(text::kChartAttackAxis)),
-                            height() - 1 - line - gap));
+    const int labelWidth = std::max(metrics.horizontalAdvance(QString::number(top / 10)),
+                                    metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
+    const QRect plot(
+        QPoint(gap + labelWidth + gap, line * 2),
+        QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(QtText(text::kChartAttackAxis)),
+               height() - 1 - line - gap));
     if (plot.width() < 1 || plot.height() < 1) {
         return;
     }
@@ -147,7 +146,8 @@ void AttackChart::paintEvent(QPaintEvent*) {
                      QtText(text::kChartSecondsAxis));
     for (std::int64_t tenths = 0; tenths <= top; tenths += stepTenths) {
         const int y = yOf(static_cast<double>(tenths));
-        painter.fillRect(QRect(plot.left(), y, plot.width(), 1), QtColour(records_look::kGridColour));
+        painter.fillRect(QRect(plot.left(), y, plot.width(), 1),
+                         QtColour(records_look::kGridColour));
         painter.drawText(QRect(gap, y - line / 2, labelWidth, line),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(tenths / 10));
     }

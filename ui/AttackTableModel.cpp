@@ -94,8 +94,8 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                     return role == Qt::DisplayRole ? QString() : QtText(text::kNoSplit);
             }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(
-                Qt::AlignVCenter | (column >= Total ? Qt::AlignRight : Qt::AlignLeft));
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (column >= Total ? Qt::AlignRight : Qt::AlignLeft));
         case kSortRole:
             switch (column) {
                 case Date:

@@ -47,8 +47,8 @@ QString Seconds(std::optional<double> tenths) {
 
 void SetFigure(QLabel* figure, const QString& value) {
     figure->setText(value);
-    figure->setAccessibleName(QtText(text::kSummaryItem).arg(figure->property("caption").toString(),
-                                                              value));
+    figure->setAccessibleName(
+        QtText(text::kSummaryItem).arg(figure->property("caption").toString(), value));
 }
 
 QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QString& suggested,
@@ -203,10 +203,9 @@ void RecordsWindow::ShowSummary(const std::vector<records::AttackRecord>& attack
 }
 
 void RecordsWindow::ExportCsv() {
-    const QString chosen =
-        chooseSaveFile_(this, QtText(text::kExport),
-                        QDir::home().filePath(QtText(text::kExportFileName)),
-                        QtText(text::kExportFilter));
+    const QString chosen = chooseSaveFile_(this, QtText(text::kExport),
+                                           QDir::home().filePath(QtText(text::kExportFileName)),
+                                           QtText(text::kExportFilter));
     if (chosen.isEmpty()) {
         return;
     }
@@ -226,6 +225,8 @@ void RecordsWindow::ExportCsv() {
 void RecordsWindow::ClearRecords() {
     QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
                     QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QtText(text::kClearYes));
+    box.button(QMessageBox::No)->setText(QtText(text::kClearNo));
     box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) {
         return;
@@ -271,10 +272,9 @@ void RecordsWindow::SizeTableToFont() {
     for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
         const QString header =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        table_->setColumnWidth(column,
-                               std::max(metrics.horizontalAdvance(widest[column]),
-                                        headerMetrics.horizontalAdvance(header) + padding) +
-                                   padding);
+        table_->setColumnWidth(column, std::max(metrics.horizontalAdvance(widest[column]),
+                                                headerMetrics.horizontalAdvance(header) + padding) +
+                                           padding);
     }
     int width = 0;
     for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {

@@ -46,6 +46,8 @@ inline constexpr std::string_view kExported = "CSV に書き出しました: %1"
 inline constexpr std::string_view kNotExported = "CSV を書き出せませんでした: %1";
 inline constexpr std::string_view kClearQuestion =
     "記録をすべて消しますか？\nﾀｲﾑｱﾀｯｸ時の最速秒数はそのまま残ります。";
+inline constexpr std::string_view kClearYes = "はい";
+inline constexpr std::string_view kClearNo = "いいえ";
 inline constexpr std::string_view kCleared = "記録を消しました";
 
 // What is wrong with the database, when something is.

@@ -24,6 +24,7 @@
 #include "ui/RecordsWindow.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
+#include "ui/records_look.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {
@@ -209,8 +210,7 @@ class RecordsWindowTest : public QObject {
         const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
             {412, 412}, {380, 380}, {500, 380}};
         for (std::size_t i = 0; i < series.size(); ++i) {
-            QCOMPARE(std::make_pair(series[i].totalTenths, series[i].bestSoFarTenths),
-                     expected[i]);
+            QCOMPARE(std::make_pair(series[i].totalTenths, series[i].bestSoFarTenths), expected[i]);
         }
     }
 
@@ -235,7 +235,7 @@ class RecordsWindowTest : public QObject {
 
     void sortsByAHeaderClickAndByEnterOnACell_data() {
         QTest::addColumn<int>("column");
-        QTest::addColumn<QStringList>("firstClick");   // the column's cells, top to bottom
+        QTest::addColumn<QStringList>("firstClick");  // the column's cells, top to bottom
         QTest::addColumn<QStringList>("secondClick");
         QTest::newRow("date") << int(AttackTableModel::Date)
                               << QStringList{"2026-12-05 09:00:00", "2026-12-05 08:59:59",
@@ -252,12 +252,12 @@ class RecordsWindowTest : public QObject {
                                << QStringList{"5.5", "38.0", "41.2", "50.0", "1000.0"}
                                << QStringList{"1000.0", "50.0", "41.2", "38.0", "5.5"};
         // An attack that never reached the split stands last in either order.
-        QTest::newRow("first split") << int(AttackTableModel::Split1)
-                                     << QStringList{"10.0", "12.0", "15.0", "30.0", ""}
-                                     << QStringList{"30.0", "15.0", "12.0", "10.0", ""};
-        QTest::newRow("second split") << int(AttackTableModel::Split2)
-                                      << QStringList{"24.0", "25.0", "30.0", "", ""}
-                                      << QStringList{"30.0", "25.0", "24.0", "", ""};
+        QTest::newRow("first split")
+            << int(AttackTableModel::Split1) << QStringList{"10.0", "12.0", "15.0", "30.0", ""}
+            << QStringList{"30.0", "15.0", "12.0", "10.0", ""};
+        QTest::newRow("second split")
+            << int(AttackTableModel::Split2) << QStringList{"24.0", "25.0", "30.0", "", ""}
+            << QStringList{"30.0", "25.0", "24.0", "", ""};
     }
     void sortsByAHeaderClickAndByEnterOnACell() {
         QFETCH(int, column);
@@ -351,15 +351,16 @@ class RecordsWindowTest : public QObject {
         QString caption;
         QString suggestion;
         QString filter;
-        window.SetChooseSaveFile([&](QWidget* parent, const QString& asked, const QString& suggested,
-                                     const QString& filters) {
+        window.SetChooseSaveFile([&](QWidget* parent, const QString& asked,
+                                     const QString& suggested, const QString& filters) {
             dialogParent = parent;
             caption = asked;
             suggestion = suggested;
             filter = filters;
             return target;
         });
-        QTest::mouseClick(Find<QPushButton>(window, QStringLiteral("exportButton")), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(window, QStringLiteral("exportButton")),
+                          Qt::LeftButton);
         QCOMPARE(dialogParent, &window);
         QCOMPARE(caption, QStringLiteral("CSV に書き出す"));
         QVERIFY(suggestion.endsWith(QStringLiteral("/corvil-records.csv")));
@@ -400,7 +401,8 @@ class RecordsWindowTest : public QObject {
         window.SetChooseSaveFile(
             [&](QWidget*, const QString&, const QString&, const QString&) { return blocked; });
         window.ExportCsv();
-        QVERIFY(Figure(window, "statusLine").startsWith(QStringLiteral("CSV を書き出せませんでした: ")));
+        QVERIFY(Figure(window, "statusLine")
+                    .startsWith(QStringLiteral("CSV を書き出せませんでした: ")));
         QCOMPARE(CsvFiles(folder), QStringList());
     }
 
@@ -419,12 +421,14 @@ class RecordsWindowTest : public QObject {
         RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
         window.show();
         QString question;
+        QStringList buttons;
         bool noIsDefault = false;
         WhenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             question = box->text();
             noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
             if (answer == QMessageBox::Escape) {
                 QTest::keyClick(box, Qt::Key_Escape);
             } else {
@@ -434,6 +438,7 @@ class RecordsWindowTest : public QObject {
         QTest::mouseClick(Find<QPushButton>(window, QStringLiteral("clearButton")), Qt::LeftButton);
         QVERIFY(question.startsWith(QStringLiteral("記録をすべて消しますか？")));
         QVERIFY(noIsDefault);
+        QCOMPARE(buttons, (QStringList{"はい", "いいえ"}));
         QCOMPARE(window.model().rowCount(), rowsAfter);
         QCOMPARE(database.All()->size(), std::size_t(rowsAfter));
         QCOMPARE(Figure(window, "summaryRun"), QString::number(rowsAfter));
@@ -447,9 +452,12 @@ class RecordsWindowTest : public QObject {
         QTest::addColumn<QString>("lineStart");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("canClear");
-        QTest::newRow("a folder in its place") << "folder" << "記録を保存できません: " << 0 << false;
-        QTest::newRow("random bytes") << "garbage" << "記録を保存できません: " << 0 << false;
-        QTest::newRow("a newer game's schema") << "newer" << "記録を保存できません: " << 5 << false;
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "記録を保存できません: " << 0 << false;
+        QTest::newRow("random bytes") << "garbage"
+                                      << "記録を保存できません: " << 0 << false;
+        QTest::newRow("a newer game's schema") << "newer"
+                                               << "記録を保存できません: " << 5 << false;
     }
     void saysWhatIsWrongWithADatabaseItCannotUse() {
         QFETCH(QString, kind);
@@ -498,10 +506,9 @@ class RecordsWindowTest : public QObject {
         // An attack won while the window is open appears in it at once.
         WinAnAttack(*form);
         QCOMPARE(window->model().rowCount(), 1);
-        QCOMPARE(Row(window->model(), 0).mid(1), (QStringList{"クリア", Row(window->model(), 0)[2],
-                                                           Row(window->model(), 0)[3],
-                                                           Row(window->model(), 0)[4],
-                                                           Row(window->model(), 0)[2]}));
+        QCOMPARE(Row(window->model(), 0).mid(1),
+                 (QStringList{"クリア", Row(window->model(), 0)[2], Row(window->model(), 0)[3],
+                              Row(window->model(), 0)[4], Row(window->model(), 0)[2]}));
         QCOMPARE(Figure(*window, "summaryWon"), QStringLiteral("1"));
         // The attack set a new best time, which the summary shows as the game keeps it.
         const std::string bestTime = folder.Read("MAX");
@@ -526,6 +533,59 @@ class RecordsWindowTest : public QObject {
         QVERIFY(!closing || !closing->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closing.isNull());
+    }
+
+    // Every pixel inside the plot is one of the chart's own colours, at any whole scale: no bar
+    // edge or line falls between pixels and blurs, however many attacks share the width.
+    void drawsTheChartInWholePixels_data() {
+        QTest::addColumn<int>("attacks");
+        QTest::newRow("fewer attacks than pixels, bars of uneven width") << 37;
+        QTest::newRow("more attacks than pixels") << 5000;
+    }
+    void drawsTheChartInWholePixels() {
+        QFETCH(int, attacks);
+        std::vector<records::ChartPoint> series;
+        std::int32_t best = 100000;
+        for (int n = 0; n < attacks; ++n) {
+            const std::int32_t first = 50 + (n * 37) % 113;
+            const std::int32_t second = first + 40 + (n * 53) % 97;
+            const std::int32_t third = second + 30 + (n * 71) % 131;
+            best = std::min(best, third);
+            series.push_back({third, best, {first, second, third}, "2026-12-01T00:00:00Z"});
+        }
+        AttackChart chart;
+        chart.resize(600, 200);
+        chart.SetSeries(series);
+        const QImage image = chart.grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        QCOMPARE(image.width(), qRound(600 * scale));
+        QSet<QRgb> own;
+        for (const Rgb& colour : records_look::kSplitColours) {
+            own << QtColour(colour).rgb();
+        }
+        for (const Rgb& colour : {records_look::kTotalColour, records_look::kBestSoFarColour,
+                                  records_look::kGridColour}) {
+            own << QtColour(colour).rgb();
+        }
+        own << chart.palette().color(QPalette::Base).rgb()
+            << chart.palette().color(QPalette::Text).rgb();
+        QSet<QRgb> seenSplits;
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+            for (int x = image.width() * 3 / 20; x < image.width() * 9 / 10; ++x) {
+                const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+                if (!own.contains(pixel)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3, no colour of the chart")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(pixel, 8, 16)));
+                }
+                seenSplits << pixel;
+            }
+        }
+        for (const Rgb& colour : records_look::kSplitColours) {
+            QVERIFY(seenSplits.contains(QtColour(colour).rgb()));
+        }
+        QVERIFY(seenSplits.contains(QtColour(records_look::kBestSoFarColour).rgb()));
     }
 
     void showsNoStaleHistoryOnceTheDatabaseFails() {
