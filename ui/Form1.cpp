@@ -92,7 +92,10 @@ Form1::Form1(Form1Options options)
     StartUp(std::move(random));
 }
 
-Form1::~Form1() = default;
+// The records window goes first: it reads the database and the best time that go with the rest.
+Form1::~Form1() {
+    delete recordsWindow_;
+}
 
 void Form1::BuildControls() {
     setWindowTitle(QtText(caption::kApplication));

@@ -83,7 +83,8 @@ void RecordsWindow::BuildControls() {
     problemLine_->setObjectName(QStringLiteral("problemLine"));
     problemLine_->setWordWrap(true);
     problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont bold = problemLine_->font();
+    // Bold and nothing else of its own, so that it follows the window's font.
+    QFont bold;
     bold.setBold(true);
     problemLine_->setFont(bold);
     problemLine_->hide();
