@@ -130,6 +130,7 @@ void RecordsWindow::BuildControls() {
     statusLine_ = new QLabel(this);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLine_->setWordWrap(true);  // a long path wraps rather than widening the window
     bottom->addWidget(statusLine_, 1);
     export_ = new QPushButton(QtText(text::kExport), this);
     export_->setObjectName(QStringLiteral("exportButton"));
