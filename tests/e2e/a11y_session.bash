@@ -117,6 +117,27 @@ a11y_wait_event() {
     xs_poll _a11y_watch_has "$1"
 }
 
+# ---- The events since a mark, for a script that waits for what its key or click caused. The
+# watch's columns: type detail1 detail2 data path role name.
+event_mark=0
+mark_events() { event_mark=$(wc -l <"$A11Y_WATCH_FILE"); }
+_event_since_mark() { tail -n "+$((event_mark + 1))" "$A11Y_WATCH_FILE" | grep -qE "$1"; }
+# An extended regular expression that matches the text exactly.
+literal() { sed 's/[][\.*^$(){}?+|]/\\&/g' <<<"$1"; }
+focus_on() { echo $'^focus:\t.*\t'"$1"$'\t'"$(literal "$2")\$"; } # role, name
+renamed_to() { echo $'^object:property-change:accessible-name\t.*\t'"$1"$'\t'"$(literal "$2")\$"; }
+# Runs a command (a key, a click), then waits for an event matching the expression after it;
+# `pass` and `die` are those of checks.bash.
+expect_event() { # what, expression, command...
+    mark_events
+    "${@:3}"
+    if xs_poll _event_since_mark "$2"; then
+        pass "$1"
+    else
+        die "$1: no event matching '$2' within ${XS_TIMEOUT}s"
+    fi
+}
+
 _a11y_end() {
     local pid=$1
     [ -n "$pid" ] || return 0

@@ -52,25 +52,6 @@ show_logs() {
     [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
 }
 
-# ---- Events. The reader's event columns: type detail1 detail2 data path role name.
-event_mark=0
-mark_events() { event_mark=$(wc -l <"$events"); }
-_event_since_mark() { tail -n "+$((event_mark + 1))" "$events" | grep -qE "$1"; }
-# An extended regular expression that matches the text exactly.
-literal() { sed 's/[][\.*^$(){}?+|]/\\&/g' <<<"$1"; }
-focus_on() { echo $'^focus:\t.*\t'"$1"$'\t'"$(literal "$2")\$"; }       # role, name
-renamed_to() { echo $'^object:property-change:accessible-name\t.*\t'"$1"$'\t'"$(literal "$2")\$"; }
-# Runs a command (a key, a click), then waits for an event matching the expression after it.
-expect_event() { # what, expression, command...
-    mark_events
-    "${@:3}"
-    if xs_poll _event_since_mark "$2"; then
-        pass "$1"
-    else
-        die "$1: no event matching '$2' within ${XS_TIMEOUT}s"
-    fi
-}
-
 # ---- The accessible tree. Its columns: path role name description states text value extents.
 read_tree() { a11y_read tree >"$tree" || die "the accessible tree could not be read"; }
 # The extents "x,y,width,height" of the one object of the last tree read with this exact name.

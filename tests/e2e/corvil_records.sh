@@ -11,11 +11,6 @@
 # through the file dialog, and the file is compared byte for byte with what the row said.
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/corvil" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -23,21 +18,16 @@ source "$here/x_session.bash"
 source "$here/a11y_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil" "$@"
 xs_require_tools
 a11y_require_tools
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-records.XXXXXX")
-cleanup() {
+make_temp_folder records
+stop_started() {
     a11y_stop
     xs_stop
-    rm -rf "$XS_TMP"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+copy_game "$1"
 # A best time of 1.1 s, which no attack here beats, so that the end shows "今回の記録".
 printf '[Data]\nXPOS=1950\nYPOS=2250\nMAX=11\n' >"$game_dir/corvil.ini"
 events=$XS_TMP/events
@@ -51,23 +41,6 @@ show_logs() {
     [ ! -s "$tree" ] || { echo "--- the last tree read:" >&2; cat "$tree" >&2; }
     [ ! -s "$events" ] || { echo "--- the events seen:" >&2; cat "$events" >&2; }
     [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
-}
-
-# ---- Events. The reader's event columns: type detail1 detail2 data path role name.
-event_mark=0
-mark_events() { event_mark=$(wc -l <"$events"); }
-_event_since_mark() { tail -n "+$((event_mark + 1))" "$events" | grep -qE "$1"; }
-literal() { sed 's/[][\.*^$(){}?+|]/\\&/g' <<<"$1"; }
-focus_on() { echo $'^focus:\t.*\t'"$1"$'\t'"$(literal "$2")\$"; } # role, name
-renamed_to() { echo $'^object:property-change:accessible-name\t.*\t'"$1"$'\t'"$(literal "$2")\$"; }
-expect_event() { # what, expression, command...
-    mark_events
-    "${@:3}"
-    if xs_poll _event_since_mark "$2"; then
-        pass "$1"
-    else
-        die "$1: no event matching '$2' within ${XS_TIMEOUT}s"
-    fi
 }
 
 # ---- The accessible tree: path role name description states text value extents.
