@@ -162,7 +162,7 @@ void RecordsWindow::Reload() {
     // Read anew each time: what a database that cannot be written still holds is shown, with the
     // line that says why nothing more is stored; a history that cannot be read is not shown at
     // all, rather than shown as it last was.
-    const std::optional<std::vector<records::AttackRecord>> attacks = database_.All();
+    std::optional<std::vector<records::AttackRecord>> attacks = database_.All();
     const records::RecordsState state = database_.state();
     const QString problem = QString::fromStdString(database_.problem());
     QString line;
@@ -176,7 +176,7 @@ void RecordsWindow::Reload() {
     readable_ = attacks.has_value();
 
     std::vector<records::AttackRecord> shown =
-        attacks.value_or(std::vector<records::AttackRecord>{});
+        std::move(attacks).value_or(std::vector<records::AttackRecord>{});
     ShowSummary(shown);
     chart_->SetSeries(records::ChartSeries(shown));
     model_->SetAttacks(std::move(shown));
