@@ -317,6 +317,10 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(table->currentIndex().row(), 4);
         QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QCOMPARE(table->currentIndex().row(), 4);  // five rows fit one page
+        QTest::keyClick(table, Qt::Key_PageUp);
+        QCOMPARE(table->currentIndex().row(), 0);
         // Tab leaves the table for the two buttons, in order, and comes back.
         QTest::keyClick(table, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(),
