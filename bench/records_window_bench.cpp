@@ -19,6 +19,7 @@
 #include "records/records_database.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
+#include "ui/Form1.h"
 #include "ui/RecordsWindow.h"
 #include "ui/program_look.h"
 #include "x_server.h"
@@ -143,16 +144,23 @@ int main(int argc, char* argv[]) {
     QApplication application(qtArgc, argv);
     corvil::ApplyFonts();
 
-    // As the game opens it the first time: the database opened, every attack read and summed
-    // up, the window shown, until its table and chart have been painted.
+    // As the game opens it the first time in a run: the main window up, then "記録…" chosen,
+    // which opens the database, reads and sums up every attack and shows the window, until its
+    // table and chart have been painted.
     std::vector<double> opening;
     for (int round = 0; round < kOpenings; ++round) {
+        corvil::Form1Options options;
+        options.executable = work / "corvil";
+        options.endProcess = [] {};
+        corvil::Form1 game(std::move(options));
+        PaintWatch gameShown({&game});
+        game.show();
+        gameShown.Wait();
         const auto start = Clock::now();
-        RecordsDatabase database = RecordsDatabase::Open(file);
-        auto window = std::make_unique<corvil::RecordsWindow>(database, [] { return QString(); });
-        auto* table = window->findChild<QTableView*>(QStringLiteral("attackTable"));
-        PaintWatch watch({table->viewport(), window->findChild<corvil::AttackChart*>()});
-        window->show();
+        game.ShowRecords();
+        corvil::RecordsWindow* window = game.recordsWindow();
+        PaintWatch watch({window->findChild<QTableView*>(QStringLiteral("attackTable"))->viewport(),
+                          window->findChild<corvil::AttackChart*>()});
         watch.Wait();
         opening.push_back(MsSince(start));
         if (window->model().rowCount() != kStored) {
@@ -220,8 +228,10 @@ int main(int argc, char* argv[]) {
     std::printf(
         "\n- The records window (`corvil_bench_records_window`, runs alone too) on its own "
         "Xvfb, its size as it opens (%d×%d px): opened %d times over a database of %d attacks, "
-        "from opening the database to the end of the first paint of its table and its chart, "
-        "median with the worst beside its verdict; then scrolled %d frames of %d rows (the "
+        "each time by a new main window's menu handler once that window was painted, from the "
+        "handler's call (which opens the database, as the first opening in a run does) to the "
+        "end of the first paint of the table and the chart, median with the worst beside its "
+        "verdict; then scrolled %d frames of %d rows (the "
         "wheel), %d of a page and %d jumps of the scroll bar to places of a fixed seed, each "
         "frame timed from the step to the end of the table's repaint, against a frame of "
         "60 Hz; then sorted %d times by its total, to the end of the repaint.\n",
