@@ -539,6 +539,35 @@ class RecordsWindowTest : public QObject {
         QVERIFY(closing.isNull());
     }
 
+    // The window's one font sets every text of it: a larger one widens the table's columns and
+    // the summary, and reaches the problem line too, and every label keeps room for its text.
+    void growsWithItsFont() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        window.show();
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        const int dateWidth = table->columnWidth(AttackTableModel::Date);
+        QFont larger = window.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        window.setFont(larger);
+        window.resize(window.sizeHint());
+        QCoreApplication::processEvents();
+        QVERIFY(table->columnWidth(AttackTableModel::Date) > dateWidth);
+        for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
+            const QString header = table->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY(table->columnWidth(column) >=
+                    QFontMetrics(table->horizontalHeader()->font()).horizontalAdvance(header));
+        }
+        QCOMPARE(Find<QLabel>(window, QStringLiteral("problemLine"))->font().pointSizeF(),
+                 larger.pointSizeF());
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->wordWrap()) {
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            }
+        }
+    }
+
     // Every pixel inside the plot is one of the chart's own colours, at any whole scale: no bar
     // edge or line falls between pixels and blurs, however many attacks share the width.
     void drawsTheChartInWholePixels_data() {
