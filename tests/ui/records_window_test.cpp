@@ -510,9 +510,11 @@ class RecordsWindowTest : public QObject {
         // An attack won while the window is open appears in it at once.
         WinAnAttack(*form);
         QCOMPARE(window->model().rowCount(), 1);
-        QCOMPARE(Row(window->model(), 0).mid(1),
-                 (QStringList{"クリア", Row(window->model(), 0)[2], Row(window->model(), 0)[3],
-                              Row(window->model(), 0)[4], Row(window->model(), 0)[2]}));
+        const AttackRecord& won = window->model().AttackAt(0);
+        QCOMPARE(Row(window->model(), 0)[AttackTableModel::Outcome], QStringLiteral("クリア"));
+        QCOMPARE(won.splitTenths.size(), std::size_t{3});
+        QVERIFY(won.splitTenths[0] < won.splitTenths[1] && won.splitTenths[1] < won.splitTenths[2]);
+        QCOMPARE(won.splitTenths[2], won.totalTenths);
         QCOMPARE(Figure(*window, "summaryWon"), QStringLiteral("1"));
         // The attack set a new best time, which the summary shows as the game keeps it.
         const std::string bestTime = folder.Read("MAX");
