@@ -26,15 +26,18 @@ namespace text = caption::records;
 constexpr std::size_t kPartCount = 4;
 using Parts = std::array<double, kPartCount>;
 
+// A damaged history may hold splits out of order or beyond the total, or a negative total: each
+// part is cut to what lies between its neighbours, and none is below zero.
 Parts PartsOf(const records::ChartPoint& point) {
     Parts parts{};
+    const std::int32_t total = std::max(point.totalTenths, 0);
     std::int32_t below = 0;
     for (std::size_t i = 0; i < point.splitTenths.size() && i < kPartCount - 1; ++i) {
-        const std::int32_t split = std::clamp(point.splitTenths[i], below, point.totalTenths);
+        const std::int32_t split = std::clamp(point.splitTenths[i], below, total);
         parts[i] = split - below;
         below = split;
     }
-    parts[kPartCount - 1] = point.totalTenths - below;
+    parts[kPartCount - 1] = total - below;
     return parts;
 }
 
@@ -184,7 +187,9 @@ void AttackChart::paintEvent(QPaintEvent*) {
                 painter.fillRect(QRect(left, to, barWidth, from - to), PartColour(part));
             }
         }
-        const int bestY = yOf(series_[static_cast<std::size_t>(last - 1)].bestSoFarTenths);
+        const int bestY =
+            std::clamp(yOf(series_[static_cast<std::size_t>(last - 1)].bestSoFarTenths), plot.top(),
+                       plot.bottom());
         const QColor best = QtColour(records_look::kBestSoFarColour);
         const int lineTop = bestY - kLineThickness / 2;
         if (previousBestY >= 0 && previousBestY != lineTop) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "ui/layout.h"
 #include "ui/records_look.h"
 #include "ui_test_support.h"
+
+Q_DECLARE_METATYPE(std::vector<corvil::records::ChartPoint>)
 
 namespace corvil::test {
 
@@ -621,6 +624,40 @@ class RecordsWindowTest : public QObject {
             QVERIFY(seenSplits.contains(QtColour(colour).rgb()));
         }
         QVERIFY(seenSplits.contains(QtColour(records_look::kBestSoFarColour).rgb()));
+    }
+
+    // What a damaged or hostile database may hold is drawn without a fault, inside the plot.
+    void drawsADamagedHistoryQuietly_data() {
+        using Series = std::vector<records::ChartPoint>;
+        constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+        constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+        QTest::addColumn<Series>("series");
+        QTest::newRow("a negative total and best")
+            << Series{{400, 400, {100, 200, 400}, ""}, {-50, -50, {10, 20, 30}, ""}};
+        QTest::newRow("splits out of order, beyond the total, too many")
+            << Series{{300, 300, {250, 100, 400, 500}, "not a date"}, {200, 200, {-1, most}, ""}};
+        QTest::newRow("the extremes") << Series{{most, most, {}, ""}, {200, least, {least}, ""}};
+    }
+    void drawsADamagedHistoryQuietly() {
+        QFETCH(std::vector<records::ChartPoint>, series);
+        AttackChart chart;
+        chart.resize(400, 160);
+        chart.SetSeries(series);
+        const QImage image = chart.grab().toImage();
+        QVERIFY(!image.isNull());
+        // The best-so-far line stays above the attacks' numbers below the plot.
+        const QColor best = QtColour(records_look::kBestSoFarColour);
+        int lowest = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() / 5; x < image.width() * 9 / 10; ++x) {
+                if (QColor(image.pixel(x, y)) == best) {
+                    lowest = y;
+                }
+            }
+        }
+        QVERIFY(lowest > 0);
+        QVERIFY(lowest <
+                image.height() - QFontMetrics(chart.font()).height() * image.devicePixelRatio());
     }
 
     void showsNoStaleHistoryOnceTheDatabaseFails() {
