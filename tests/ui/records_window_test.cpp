@@ -660,6 +660,32 @@ class RecordsWindowTest : public QObject {
                 image.height() - QFontMetrics(chart.font()).height() * image.devicePixelRatio());
     }
 
+    void saysSoWhenAnAttackCouldNotBeStored() {
+        QTemporaryDir folder;
+        const std::filesystem::path path = PathOf(folder, "r.sqlite");
+        records::RecordsDatabase database = FixtureDatabase(path);
+        RecordsWindow window(database, {});
+        window.show();
+        QVERIFY(!Find<QLabel>(window, QStringLiteral("problemLine"))->isVisible());
+        // Another program holds the database for writing longer than the game waits.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const bool stored =
+            database.Add({0, "2026-12-06T08:00:00Z", AttackOutcome::Won, 300, {90, 200, 300}});
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY(!stored);
+        window.Reload();
+        auto* line = Find<QLabel>(window, QStringLiteral("problemLine"));
+        QVERIFY(line->isVisible());
+        QVERIFY2(line->text().startsWith(QStringLiteral("記録を保存できません: ")),
+                 qPrintable(line->text()));
+        // What the file holds is still read and shown, and cannot be cleared from here.
+        QCOMPARE(window.model().rowCount(), 5);
+        QVERIFY(!Find<QPushButton>(window, QStringLiteral("clearButton"))->isEnabled());
+    }
+
     void showsNoStaleHistoryOnceTheDatabaseFails() {
         QTemporaryDir folder;
         const std::filesystem::path path = PathOf(folder, "r.sqlite");
