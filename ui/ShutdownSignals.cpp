@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -43,16 +44,23 @@ ShutdownSignals::ShutdownSignals() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kShutdownSignals) {
-        sigaction(signalNumber, &action, nullptr);
+    static_assert(std::size(kShutdownSignals) == kSignalCount);
+    for (int index = 0; index < kSignalCount; ++index) {
+        // A signal ignored when the game started (as under nohup) stays ignored, as its starter
+        // asked.
+        if (sigaction(kShutdownSignals[index], nullptr, &previous_[index]) != 0 ||
+            previous_[index].sa_handler == SIG_IGN) {
+            continue;
+        }
+        handled_[index] = sigaction(kShutdownSignals[index], &action, nullptr) == 0;
     }
 }
 
 ShutdownSignals::~ShutdownSignals() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    for (const int signalNumber : kShutdownSignals) {
-        sigaction(signalNumber, &action, nullptr);
+    for (int index = 0; index < kSignalCount; ++index) {
+        if (handled_[index]) {
+            sigaction(kShutdownSignals[index], &previous_[index], nullptr);
+        }
     }
     // The handler is gone, so nothing writes to the pipe any more; the notifier goes before the
     // end it watches.

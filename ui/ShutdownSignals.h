@@ -1,6 +1,8 @@
 // Turns SIGTERM, SIGHUP and SIGINT into a Qt signal, delivered in the event loop.
 #pragma once
 
+#include <signal.h>
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -18,7 +20,11 @@ class ShutdownSignals : public QObject {
     void received();
 
   private:
+    static constexpr int kSignalCount = 3;
     QSocketNotifier* notifier_ = nullptr;
+    // What each signal did before, put back at the end.
+    struct sigaction previous_[kSignalCount] = {};
+    bool handled_[kSignalCount] = {};
 };
 
 }  // namespace corvil

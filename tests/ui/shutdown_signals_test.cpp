@@ -26,6 +26,15 @@ std::set<int> OpenDescriptors() {
     return open;
 }
 
+void SignalOfItsOwn(int) {}
+
+// What `signalNumber` does now.
+void (*DispositionOf(int signalNumber))(int) {
+    struct sigaction action {};
+    sigaction(signalNumber, nullptr, &action);
+    return action.sa_handler;
+}
+
 }  // namespace
 
 class ShutdownSignalsTest : public QObject {
@@ -82,6 +91,30 @@ class ShutdownSignalsTest : public QObject {
             QVERIFY2(fcntl(fd, F_GETFD) == -1 && errno == EBADF,
                      qPrintable(QStringLiteral("descriptor %1 is still open").arg(fd)));
         }
+    }
+
+    // A signal that the game was started with ignored, as nohup does with SIGHUP, stays ignored;
+    // when the notifier goes, each signal does again what it did before.
+    void startersChoicesAreKept() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction own {};
+        own.sa_handler = SignalOfItsOwn;
+        struct sigaction hangUp {};
+        struct sigaction terminate {};
+        sigaction(SIGHUP, &ignore, &hangUp);
+        sigaction(SIGTERM, &own, &terminate);
+        {
+            ShutdownSignals shutdown;
+            QVERIFY(DispositionOf(SIGHUP) == SIG_IGN);
+            QVERIFY(DispositionOf(SIGTERM) != SignalOfItsOwn);
+        }
+        const auto hangUpAfter = DispositionOf(SIGHUP);
+        const auto terminateAfter = DispositionOf(SIGTERM);
+        sigaction(SIGHUP, &hangUp, nullptr);
+        sigaction(SIGTERM, &terminate, nullptr);
+        QVERIFY(hangUpAfter == SIG_IGN);
+        QVERIFY(terminateAfter == SignalOfItsOwn);
     }
 
     // After the notifier has gone, a second one works as the first did.
