@@ -17,10 +17,11 @@ struct FileWrite {
 
 // How a file whose contents are `old` becomes `text` in place. The first write puts a trailer at
 // the far end; the second fills the space between the old end and that trailer with a record of
-// `text`, as comment lines; once both are done the file reads as `text`, whatever the head holds.
-// The third writes `text` over the head, which ends before the record, and then the file is cut
-// to `size`. A write cut short before the record is whole leaves a record that readers drop, and
-// the trailer fits in one page, which the kernel never splits, so it is never half written.
+// `text` and of the part of `old` that the third write covers, as comment lines; once both are
+// done the file reads as `text`, whatever the head holds. The third writes the bytes where `text`
+// differs from `old` over the head, which ends before the record, and then the file is cut to
+// `size`. A write cut short before the record is whole leaves a record that readers drop, and the
+// trailer fits in one page, which the kernel never splits, so it is never half written.
 struct InPlaceRewrite {
     std::vector<FileWrite> writes;
     std::size_t size = 0;
@@ -33,9 +34,11 @@ InPlaceRewrite PlanInPlaceRewrite(std::string_view old, std::string_view text);
 // The writes of an InPlaceRewrite that lay down the record, before the head is touched.
 constexpr std::size_t kRecordWrites = 2;
 
-// What `contents` hold for readers when they end in the trailer of an in-place rewrite: the new
-// text when its record is whole, or else the contents as they were before the rewrite began.
-// Nothing when there is no such trailer; the contents are then read as they are.
+// What `contents` hold for readers when they hold the trailer of an in-place rewrite that was cut
+// short: the new text when its record is whole, or else the contents as they were before the
+// rewrite began, and after either whatever was added after the trailer since. A record is applied
+// only to the very bytes it was made for: once anyone else has changed them, or when there is no
+// such trailer, nothing comes back and the contents are read as they are.
 std::optional<std::string> RecoveredText(std::string_view contents);
 
 }  // namespace corvil

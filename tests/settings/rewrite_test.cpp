@@ -160,6 +160,81 @@ TEST(InPlaceRewritePlan, TrailerNeverCrossesAPage) {
     }
 }
 
+// A kill's moment in an in-place rewrite: after how many bytes of which write it came.
+struct Kill {
+    std::string name;
+    std::size_t write;
+    std::size_t bytes;
+};
+
+// Kills at each write: after the trailer, in the middle of the record and when it is whole, and
+// in the head at page boundaries, at odd bytes and at its end, before the file is cut.
+std::vector<Kill> KillsOf(const InPlaceRewrite& plan) {
+    std::vector<Kill> kills = {{"after the trailer", 0, plan.writes[0].bytes.size()},
+                               {"in the record", 1, plan.writes[1].bytes.size() / 2},
+                               {"after the record", 1, plan.writes[1].bytes.size()}};
+    const std::size_t head = plan.writes[2].bytes.size();
+    for (const std::size_t bytes : {std::size_t{1}, head / 3, head / 2, head - 1, head}) {
+        kills.push_back({"in the head after " + std::to_string(bytes) + " bytes", 2, bytes});
+    }
+    for (std::size_t page = kPageSize; page < head; page += kPageSize) {
+        kills.push_back({"in the head after page " + std::to_string(page / kPageSize), 2, page});
+    }
+    return kills;
+}
+
+// The file that a kill at `kill` leaves.
+std::string KilledAt(const std::string& old, const InPlaceRewrite& plan, const Kill& kill) {
+    std::string file = old;
+    for (std::size_t index = 0; index < kill.write; ++index) {
+        Apply(file, plan.writes[index], plan.writes[index].bytes.size());
+    }
+    Apply(file, plan.writes[kill.write], kill.bytes);
+    return file;
+}
+
+// After a kill, the player edits the file with a text editor and saves it. A record is applied
+// only to the bytes it was made for: whatever the player saved is read as saved, and a section
+// added after the record still reads with the rewrite finished or undone as before.
+TEST(KilledRewrite, ThenEditedByHand) {
+    const std::string many_pages =
+        "[Data]\nXPOS=1500\nYPOS=3000\nMAX=412\n[Filler]\n" + Padding(400);
+    struct Rewrite {
+        const char* name;
+        std::string old;
+        std::string text;
+    };
+    const std::vector<Rewrite> rewrites = {
+        {"one page", kGameFile, SetIniValue(kGameFile, "Data", "XPOS", "150000")},
+        {"many pages, the text shifted", many_pages, SetIniValue(many_pages, "Data", "XPOS", "15")},
+        {"many pages, a key added", many_pages,
+         SetIniValue(many_pages, "Data", "NEW", std::string(300, 'n'))},
+    };
+    const std::string added_section = "[Mine]\nkey=mine\n";
+    for (const Rewrite& rewrite : rewrites) {
+        const InPlaceRewrite plan = PlanInPlaceRewrite(rewrite.old, rewrite.text);
+        for (const Kill& kill : KillsOf(plan)) {
+            SCOPED_TRACE(std::string(rewrite.name) + ", killed " + kill.name);
+            const std::string killed = KilledAt(rewrite.old, plan, kill);
+            const std::string seen = Read(killed);
+            ASSERT_TRUE(seen == rewrite.old || seen == rewrite.text);
+
+            // A line inserted at the top, and a value changed in place to one of the same length.
+            std::string inserted = "; mine\n" + killed;
+            std::string changed = killed;
+            const std::size_t max_at = changed.find("MAX=412");
+            ASSERT_NE(max_at, std::string::npos);
+            changed.replace(max_at, 7, "MAX=413");
+            for (const std::string& edited : {inserted, changed}) {
+                EXPECT_EQ(Read(edited), edited);
+            }
+
+            // A section added at the end.
+            EXPECT_EQ(Read(killed + added_section), seen + added_section);
+        }
+    }
+}
+
 // Files that merely look like a rewrite's record are read as they are.
 TEST(RecoveredText, LeavesOtherFilesAlone) {
     const InPlaceRewrite plan = PlanInPlaceRewrite(kGameFile, kGameFile + "A=1\n");
