@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -31,8 +33,8 @@ constexpr int kLinkHops = 40;
 // The longest value GetPrivateProfileStringA hands over into a buffer of 511 characters.
 constexpr std::size_t kLongestValue = 510;
 
-// How long a writer waits for another to finish, and how often it looks. Another copy's write
-// takes milliseconds.
+// How long a writer waits for another to finish, or a reader for a writer, and how often it
+// looks. Another copy's write takes milliseconds.
 constexpr auto kLockWait = std::chrono::seconds(2);
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
@@ -41,6 +43,10 @@ class FileDescriptor {
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
     ~FileDescriptor() {
         if (descriptor_ >= 0) {
             close(descriptor_);
@@ -134,47 +140,124 @@ std::optional<fs::path> FollowLinks(fs::path path) {
     return std::nullopt;
 }
 
-// The lock that serialises the writers of `file`: an flock on a lock file beside it, which keeps
-// its inode while `file` is replaced by rename. The kernel drops the lock when its holder dies, so
-// a writer killed midway never blocks the next one. Invalid when there is no lock file and none
-// can be made; then no writer can rename there either, and the settings file itself serves.
-FileDescriptor OpenLockFile(const fs::path& file) {
-    const fs::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
-    const int descriptor = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    return FileDescriptor(descriptor >= 0 ? descriptor
-                                          : open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+// Opens a path that anyone may have put there, a FIFO or a device among them, without waiting on
+// it; the caller checks what it got.
+int OpenWithoutWaiting(const fs::path& path, int flags, mode_t mode = 0) {
+    return open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
 }
 
-// Takes the lock, waiting at most kLockWait: a copy of the game stopped while it holds the lock,
-// or anyone else who keeps it, must not freeze the closing of every other copy. False when the
-// lock stays taken; the write is then skipped.
-bool Lock(int descriptor) {
+bool IsRegularFile(int descriptor) {
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Takes an flock, waiting at most kLockWait: a copy of the game stopped while it holds the lock,
+// or anyone else who keeps it, must not freeze every other copy.
+enum class Locked { kYes, kTimedOut, kUnusable };
+
+Locked Lock(int descriptor, int operation) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    while (flock(descriptor, operation | LOCK_NB) != 0) {
         if (errno == EINTR) {
             continue;
         }
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            return false;
+        if (errno != EWOULDBLOCK) {
+            return Locked::kUnusable;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Locked::kTimedOut;
         }
         std::this_thread::sleep_for(kLockPoll);
     }
-    return true;
+    return Locked::kYes;
 }
 
-enum class Replaced { kDone, kFailed, kDirectoryRefused };
+fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+fs::path LockFileOf(const fs::path& file) {
+    return FolderOf(file) / ("." + file.filename().string() + ".lock");
+}
+
+// The locks around a read or a write of one settings file. The one all share is an flock on the
+// folder, which needs no write permission and outlives every rename of the file; where the folder
+// cannot be opened (no read permission), the lock file beside the file serves instead. Writers
+// also lock that file, made when missing, as other copies of the game may hold it, and the
+// settings file itself when there is no lock file. The kernel drops each lock when its holder
+// dies, so a writer killed midway never blocks the next one.
+class SettingsLock {
+  public:
+    // False when a lock stayed taken for longer than kLockWait.
+    bool LockForWriting(const fs::path& file) {
+        folder_ = FileDescriptor(OpenWithoutWaiting(FolderOf(file), O_RDONLY | O_DIRECTORY));
+        if (!Take(folder_, LOCK_EX)) {
+            return false;
+        }
+        const fs::path lock = LockFileOf(file);
+        int descriptor = OpenWithoutWaiting(lock, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+        if (descriptor < 0) {
+            descriptor = OpenWithoutWaiting(lock, O_RDONLY | O_NOFOLLOW);
+        }
+        lock_file_ = FileDescriptor(descriptor);
+        if (lock_file_.valid() && !IsRegularFile(lock_file_.get())) {
+            lock_file_ = FileDescriptor(-1);
+        }
+        return Take(lock_file_, LOCK_EX);
+    }
+
+    // A writer without a lock file locks the settings file too, as other copies do there.
+    bool NeedsFileLock() const { return !lock_file_.valid(); }
+
+    // Readers wait as writers do. False when the lock stayed taken.
+    bool LockForReading(const fs::path& file) {
+        folder_ = FileDescriptor(OpenWithoutWaiting(FolderOf(file), O_RDONLY | O_DIRECTORY));
+        if (!Take(folder_, LOCK_SH)) {
+            return false;
+        }
+        if (folder_.valid()) {
+            return true;
+        }
+        lock_file_ = FileDescriptor(OpenWithoutWaiting(LockFileOf(file), O_RDONLY | O_NOFOLLOW));
+        if (lock_file_.valid() && !IsRegularFile(lock_file_.get())) {
+            lock_file_ = FileDescriptor(-1);
+        }
+        return Take(lock_file_, LOCK_SH);
+    }
+
+  private:
+    // Locks `descriptor`, dropping it when it cannot be locked at all (as on a file system without
+    // flock); false only when the lock stays taken.
+    static bool Take(FileDescriptor& descriptor, int operation) {
+        if (!descriptor.valid()) {
+            return true;
+        }
+        const Locked locked = Lock(descriptor.get(), operation);
+        if (locked == Locked::kUnusable) {
+            descriptor = FileDescriptor(-1);
+        }
+        return locked != Locked::kTimedOut;
+    }
+
+    FileDescriptor folder_{-1};
+    FileDescriptor lock_file_{-1};
+};
+
+enum class Replaced { kDone, kFailed, kNoTemporaryFile };
 
 // Writes `contents` to a temporary file beside `file`, flushes it to disk and renames it over
 // `file`, keeping `file`'s permissions and owner. Only the holder of the lock touches the
 // temporary file, so one fixed name serves, and one left behind by a killed writer is replaced by
-// the next.
+// the next. Where no temporary file can be made, for whatever reason (a folder closed to new
+// files, one left there that cannot be removed, a folder of that name), the file is rewritten
+// where it stands instead.
 Replaced ReplaceByRename(const fs::path& file, const struct stat& old, std::string_view contents) {
-    const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".tmp");
+    const fs::path temporary = FolderOf(file) / ("." + file.filename().string() + ".tmp");
     unlink(temporary.c_str());
     FileDescriptor descriptor(
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        OpenWithoutWaiting(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
     if (!descriptor.valid()) {
-        return errno == EACCES || errno == EPERM ? Replaced::kDirectoryRefused : Replaced::kFailed;
+        return Replaced::kNoTemporaryFile;
     }
     // A player cannot give a file away, so only root, writing a player's file, must succeed here.
     const bool owner_kept = fchown(descriptor.get(), old.st_uid, old.st_gid) == 0 || geteuid() != 0;
@@ -184,8 +267,7 @@ Replaced ReplaceByRename(const fs::path& file, const struct stat& old, std::stri
         unlink(temporary.c_str());
         return Replaced::kFailed;
     }
-    const FileDescriptor directory(
-        open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor directory(OpenWithoutWaiting(FolderOf(file), O_RDONLY | O_DIRECTORY));
     if (directory.valid()) {
         fsync(directory.get());
     }
@@ -198,18 +280,18 @@ void CutTo(int descriptor, std::size_t size) {
     }
 }
 
-// Rewrites the open file where it stands, for a writable file in a folder that takes no new file,
-// so that no temporary file can be renamed over it. The new text is first recorded beyond the old
-// and the new end (PlanInPlaceRewrite), so that a kill of the game at any moment, as by a crash,
-// SIGKILL or the out-of-memory killer, leaves a file that reads as its old text or its new one,
-// never a mix. Nothing is promised against a power loss or a crash of the system: the disk may
-// keep the pages of the head and of the record in another order than they were written. A write
+// Rewrites the open file where it stands, for a writable file beside which no temporary file can
+// be made to rename over it. False when the file keeps its old text. The new text is first recorded
+// beyond the old and the new end (PlanInPlaceRewrite), so that a kill of the game at any moment, as
+// by a crash, SIGKILL or the out-of-memory killer, leaves a file that reads as its old text or its
+// new one, never a mix. Nothing is promised against a power loss or a crash of the system: the disk
+// may keep the pages of the head and of the record in another order than they were written. A write
 // that fails before the record is whole (a full disk) cuts the file back to its old text.
-void RewriteInPlace(int descriptor, std::string_view old, std::string_view contents) {
+bool RewriteInPlace(int descriptor, std::string_view old, std::string_view contents) {
     const InPlaceRewrite plan = PlanInPlaceRewrite(old, contents);
     // A file that large could not be read back after a kill; it is left as it is.
     if (plan.extent() > static_cast<std::size_t>(kLargestFile)) {
-        return;
+        return false;
     }
     for (std::size_t index = 0; index < plan.writes.size(); ++index) {
         const FileWrite& write = plan.writes[index];
@@ -218,14 +300,25 @@ void RewriteInPlace(int descriptor, std::string_view old, std::string_view conte
             // once cut back; after, it reads as the new text as it stands.
             if (index < kRecordWrites) {
                 CutTo(descriptor, old.size());
+                return false;
             }
-            return;
+            return true;
         }
         if (index + 1 == kRecordWrites) {
             fsync(descriptor);
         }
     }
     CutTo(descriptor, plan.size);
+    return true;
+}
+
+// Whether `path` lies under /usr, which may be read-only and is shared by every machine that
+// mounts it: a program installed there keeps nothing of its own beside itself.
+bool IsUnderUsr(const fs::path& path) {
+    const fs::path normal = path.lexically_normal();
+    auto component = normal.begin();
+    return normal.is_absolute() && component != normal.end() && ++component != normal.end() &&
+           *component == "usr" && std::next(component) != normal.end();
 }
 
 // The player's configuration directory, or nothing when the environment names none.
@@ -267,12 +360,28 @@ std::optional<std::string> ReadSettingsText(const fs::path& file) {
     if (file.empty()) {
         return std::nullopt;
     }
+    // Under the lock that writers take, so that no read meets a rewrite halfway.
+    SettingsLock lock;
+    const bool locked = lock.LockForReading(FollowLinks(file).value_or(file));
     // Not blocking, so that a FIFO at the path is refused instead of waited on.
-    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor descriptor(OpenWithoutWaiting(file, O_RDONLY));
     if (!descriptor.valid()) {
         return std::nullopt;
     }
     std::optional<std::string> contents = ReadContents(descriptor.get());
+    // A lock held that long is most likely held by a stopped writer, whose file stands still and
+    // reads as one killed; a text that two reads in a row agree on was not being written.
+    constexpr int kUnlockedAttempts = 3;
+    for (int attempt = 1; !locked && contents && attempt < kUnlockedAttempts; ++attempt) {
+        std::optional<std::string> again = ReadContents(descriptor.get());
+        if (again == contents) {
+            break;
+        }
+        contents = std::move(again);
+        if (attempt + 1 == kUnlockedAttempts) {
+            return std::nullopt;
+        }
+    }
     if (!contents) {
         return std::nullopt;
     }
@@ -305,59 +414,87 @@ fs::path SettingsFileFor(const fs::path& executable) {
     if (beside.empty()) {
         return beside;
     }
-    const fs::path directory = beside.has_parent_path() ? beside.parent_path() : fs::path(".");
-    if (access(directory.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), W_OK) == 0) {
+    const bool installed = IsUnderUsr(beside);
+    const fs::path directory = FolderOf(beside);
+    if (!installed &&
+        (access(directory.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), W_OK) == 0)) {
         return beside;
     }
     const std::optional<fs::path> configuration = ConfigurationDirectory();
     if (!configuration) {
-        return beside;
+        return installed ? fs::path() : beside;
     }
     return *configuration / "corvil" / beside.filename();
+}
+
+bool WritesBesideExecutable(const fs::path& executable) {
+    const fs::path written = SettingsFileFor(executable);
+    return !written.empty() && written == SettingsFileBeside(executable);
 }
 
 std::string ReadIniString(const fs::path& file, std::string_view section, std::string_view key) {
     return HeldValue(file, section, key).value_or("");
 }
 
-void WriteIniString(const fs::path& file, std::string_view section, std::string_view key,
-                    std::string_view value) {
-    if (file.empty() || !CanStoreIniValue(section, key, value)) {
-        return;
+bool WriteIniStrings(const fs::path& file, std::string_view section,
+                     const std::vector<IniValue>& values) {
+    if (file.empty() || !std::ranges::all_of(values, [section](const IniValue& value) {
+            return CanStoreIniValue(section, value.key, value.value);
+        })) {
+        return false;
     }
     const std::optional<fs::path> target = FollowLinks(file);
     if (!target) {
-        return;
+        return false;
     }
-    const FileDescriptor lock = OpenLockFile(*target);
-    if (lock.valid() && !Lock(lock.get())) {
-        return;
+    SettingsLock lock;
+    if (!lock.LockForWriting(*target)) {
+        return false;
     }
-    // Opened only under the lock, so that no other writer replaces it meanwhile.
-    const FileDescriptor descriptor(
-        open(target->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (!descriptor.valid() || (!lock.valid() && !Lock(descriptor.get()))) {
-        return;
+    // Opened only under the lock, so that no other writer replaces it meanwhile. A file that can
+    // be read but not written is still replaced by rename where its folder can be written.
+    FileDescriptor descriptor(OpenWithoutWaiting(*target, O_RDWR | O_CREAT | O_NOFOLLOW, 0666));
+    const bool writable = descriptor.valid();
+    if (!writable && errno == EACCES) {
+        descriptor = FileDescriptor(OpenWithoutWaiting(*target, O_RDONLY | O_NOFOLLOW));
+    }
+    if (!descriptor.valid() ||
+        (lock.NeedsFileLock() && Lock(descriptor.get(), LOCK_EX) != Locked::kYes)) {
+        return false;
     }
     struct stat status {};
     const std::optional<std::string> old = ReadContents(descriptor.get());
     if (!old || fstat(descriptor.get(), &status) != 0) {
-        return;
+        return false;
     }
     // A rewrite in place that a kill cut short is finished, or undone, by this write.
     const std::optional<std::string> recovered = RecoveredText(*old);
-    std::string contents = SetIniValue(recovered ? *recovered : *old, section, key, value);
-    // Comment lines that the edit moved so that they end the text as a rewrite's record would
-    // be taken for one by the next reader: one more line end keeps them plain comments.
-    while (RecoveredText(contents)) {
-        contents += '\n';
+    std::string contents = recovered ? *recovered : *old;
+    for (const IniValue& value : values) {
+        contents = SetIniValue(contents, section, value.key, value.value);
     }
     if (contents == *old) {
-        return;
+        return true;
     }
-    if (ReplaceByRename(*target, status, contents) == Replaced::kDirectoryRefused) {
-        RewriteInPlace(descriptor.get(), *old, contents);
+    // Nothing is written that the next read would refuse, or take for what it is not: a text
+    // beyond the size limit, or one holding what reads as a rewrite's record.
+    if (contents.size() > static_cast<std::size_t>(kLargestFile) || RecoveredText(contents)) {
+        return false;
     }
+    switch (ReplaceByRename(*target, status, contents)) {
+        case Replaced::kDone:
+            return true;
+        case Replaced::kFailed:
+            return false;
+        case Replaced::kNoTemporaryFile:
+            return writable && RewriteInPlace(descriptor.get(), *old, contents);
+    }
+    return false;
+}
+
+bool WriteIniString(const fs::path& file, std::string_view section, std::string_view key,
+                    std::string_view value) {
+    return WriteIniStrings(file, section, {{key, value}});
 }
 
 std::string GetIniString(std::string_view section, std::string_view key,
@@ -366,19 +503,42 @@ std::string GetIniString(std::string_view section, std::string_view key,
     if (std::optional<std::string> value = HeldValue(written, section, key)) {
         return *value;
     }
-    // A file beside the executable that the game cannot write still gives what the player's own
-    // file does not yet hold.
+    // A file beside the executable that the game does not write still gives what the player's
+    // own file does not yet hold.
     const fs::path beside = SettingsFileBeside(executable);
     return beside != written ? ReadIniString(beside, section, key) : "";
 }
 
+void SetIniStrings(std::string_view section, const std::vector<IniValue>& values,
+                   const fs::path& executable) {
+    const fs::path file = SettingsFileFor(executable);
+    if (!file.empty()) {
+        // The configuration directory may not exist before the first write.
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        if (WriteIniStrings(file, section, values)) {
+            return;
+        }
+    }
+    // Lost without a word, a setting would simply come back wrong at the next start.
+    std::string keys;
+    for (const IniValue& value : values) {
+        keys += (keys.empty() ? "" : ", ") + std::string(value.key);
+    }
+    const std::string program =
+        executable.has_filename() ? executable.filename().string() : std::string("corvil");
+    std::cerr << program << ": " << keys << " of [" << section << "] not saved: "
+              << (!file.empty() ? "could not write " + file.string()
+                  : SettingsFileBeside(executable).empty()
+                      ? std::string("the program's own path, which names the file, is unknown")
+                      : std::string("installed under /usr, it writes only in the player's "
+                                    "configuration folder, and HOME names none"))
+              << std::endl;
+}
+
 void SetIniString(std::string_view section, std::string_view key, std::string_view value,
                   const fs::path& executable) {
-    const fs::path file = SettingsFileFor(executable);
-    // The configuration directory may not exist before the first write.
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    WriteIniString(file, section, key, value);
+    SetIniStrings(section, {{key, value}}, executable);
 }
 
 }  // namespace corvil

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvil {
 
@@ -16,14 +17,22 @@ std::filesystem::path RunningExecutable(const std::filesystem::path& link = "/pr
 // and ".ini". A root directory already ends with the separator and gets no second one.
 std::filesystem::path SettingsFileBeside(const std::filesystem::path& executable);
 
-// The settings file that `executable` uses: the one beside it, unless that directory cannot be
-// written and holds no writable settings file; then the same name in the player's configuration
-// directory ($XDG_CONFIG_HOME/corvil, by default ~/.config/corvil).
+// The settings file that `executable` writes: the one beside it, unless that directory cannot be
+// written and holds no writable settings file, or lies under /usr; then the same name in the
+// player's configuration directory ($XDG_CONFIG_HOME/corvil, by default ~/.config/corvil). An
+// executable under /usr always uses the player's own file, for root too: there without a
+// configuration directory, the path is empty and nothing is written; elsewhere the file beside it
+// is tried.
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 
+// Whether the game writes its settings beside `executable`, by the same rule, so that other files
+// the game keeps can follow its settings file.
+bool WritesBesideExecutable(const std::filesystem::path& executable);
+
 // The text that reads of `file` see: its contents, with a rewrite in place that a kill cut short
-// finished when its record of the new text is whole, and undone when not; nothing when the file
-// cannot be read.
+// finished when its record of the new text is whole, and undone when not, unless someone changed
+// the file since; nothing when the file cannot be read. The read waits, at most two seconds, for
+// a writer to finish, so that it never meets a text half written.
 std::optional<std::string> ReadSettingsText(const std::filesystem::path& file);
 
 // The value of `key` in `section` of `file`, at most 510 characters, cut at the first NUL and
@@ -31,18 +40,31 @@ std::optional<std::string> ReadSettingsText(const std::filesystem::path& file);
 std::string ReadIniString(const std::filesystem::path& file, std::string_view section,
                           std::string_view key);
 
-// Stores `value` under `key` in `section` of `file`, creating what is missing and leaving every
-// other line as it was. Atomic and serialised against other writers; a failure is silent, and a
-// write that cannot have the lock within two seconds is skipped.
-void WriteIniString(const std::filesystem::path& file, std::string_view section,
+struct IniValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Stores each value under its key in `section` of `file`, in order, creating what is missing and
+// leaving every other line as it was: one atomic write, serialised against other writers and
+// readers. False when the file does not hold the values afterwards: when one of them cannot be
+// stored, the file cannot be written, the text would grow past what a read takes, or the lock
+// stays taken for two seconds; the file is then left as it was.
+bool WriteIniStrings(const std::filesystem::path& file, std::string_view section,
+                     const std::vector<IniValue>& values);
+bool WriteIniString(const std::filesystem::path& file, std::string_view section,
                     std::string_view key, std::string_view value);
 
-// The game's two operations on its own settings file; the path is worked out anew at every call.
-// SetIniString writes to SettingsFileFor(executable). GetIniString reads a key from that file
-// and, where it does not hold the key, from the file beside the executable, so that a file there
-// that the game cannot write still gives its values until the player's own file holds newer ones.
+// The game's operations on its own settings file; the path is worked out anew at every call.
+// SetIniStrings writes to SettingsFileFor(executable), all its values in one write; when they are
+// not saved, it says so in one line on standard error, naming the keys and the file it tried.
+// GetIniString reads a key from that file and, where it does not hold the key, from the file
+// beside the executable, so that a file there that the game does not write still gives its values
+// until the player's own file holds newer ones.
 std::string GetIniString(std::string_view section, std::string_view key,
                          const std::filesystem::path& executable = RunningExecutable());
+void SetIniStrings(std::string_view section, const std::vector<IniValue>& values,
+                   const std::filesystem::path& executable = RunningExecutable());
 void SetIniString(std::string_view section, std::string_view key, std::string_view value,
                   const std::filesystem::path& executable = RunningExecutable());
 

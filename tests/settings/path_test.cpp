@@ -70,6 +70,25 @@ TEST(SettingsFileFor, WritableFolderKeepsTheFileBeside) {
     EXPECT_EQ(SettingsFileFor(executable), directory.path() / "corvil.ini");
 }
 
+// A program installed under /usr keeps nothing there, whoever runs it, root included (/usr may be
+// read-only and shared between machines): it uses the player's own file, or none at all.
+TEST(SettingsFileFor, InstalledUnderUsrUsesThePlayersOwnFile) {
+    const TemporaryDirectory home;
+    for (const std::string executable :
+         {"/usr/games/corvil", "/usr/bin/corvil", "/usr/local/games/corvil", "/usr/../usr/bin/x"}) {
+        SCOPED_TRACE(executable);
+        const std::string name = fs::path(executable).stem().string() + ".ini";
+        const Environment player = {{"XDG_CONFIG_HOME", std::nullopt},
+                                    {"HOME", home.path().string()}};
+        EXPECT_EQ(RunHelper({"where", executable}, player).output,
+                  (home.path() / ".config" / "corvil" / name).string());
+        const Environment homeless = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}};
+        EXPECT_EQ(RunHelper({"where", executable}, homeless).output, "");
+        EXPECT_FALSE(WritesBesideExecutable(executable));
+    }
+    EXPECT_TRUE(WritesBesideExecutable(home.path() / "corvil"));
+}
+
 TEST(GetAndSetIniString, UseTheFileBesideTheExecutable) {
     const TemporaryDirectory directory;
     const fs::path executable = directory.path() / "corvil";
@@ -228,6 +247,51 @@ TEST_F(Fallback, ReadOnlyFileBesideIsReadWhereThePlayersOwnHoldsNothing) {
     WriteBytes(own, "[Data]\nXPOS=15\nYPOS=-30\nMAX=\n");
     EXPECT_EQ(get("MAX"), "");
     EXPECT_EQ(ReadBytes(folder / "corvil.ini"), beside);
+}
+
+// Where no file can be written, the game says so in one line on standard error: what was not
+// saved, and where it tried.
+TEST_F(Fallback, UnsavedSettingsAreReported) {
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    Close(folder);
+    const fs::path not_a_folder = directory_.path() / "config-file";
+    WriteBytes(not_a_folder, "");
+    const fs::path closed = directory_.path() / "closed-config";
+    fs::create_directory(closed);
+    Close(closed);
+    const std::string executable = (folder / "corvil").string();
+    struct Case {
+        const char* what;
+        Environment environment;
+        fs::path tried;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_CONFIG_HOME names a file",
+         {{"XDG_CONFIG_HOME", not_a_folder.string()}, {"HOME", home_.string()}},
+         not_a_folder / "corvil" / "corvil.ini"},
+        {"XDG_CONFIG_HOME names a folder closed to the player",
+         {{"XDG_CONFIG_HOME", closed.string()}, {"HOME", home_.string()}},
+         closed / "corvil" / "corvil.ini"},
+        {"no HOME",
+         {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}},
+         folder / "corvil.ini"},
+        {"a relative HOME",
+         {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", "home"}},
+         folder / "corvil.ini"},
+    };
+    for (const Case& test_case : cases) {
+        SCOPED_TRACE(test_case.what);
+        const auto result =
+            runner_->Run({"set", "Data", "XPOS", "12", executable}, test_case.environment);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.output, "corvil: XPOS of [Data] not saved: could not write " +
+                                     test_case.tried.string() + "\n");
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+    // Saved settings say nothing.
+    const Environment player = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
+    EXPECT_EQ(runner_->Run({"set", "Data", "XPOS", "12", executable}, player).output, "");
 }
 
 // Where the game writes beside the executable, that file is the only one read.

@@ -1,8 +1,10 @@
 // Several processes at once: concurrent writers lose nothing, a killed writer never tears the file.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -152,6 +154,154 @@ TEST(StuckLock, WritesGiveUpAndLeaveTheFile) {
     EXPECT_EQ(ReadBytes(file), kFixture);
     EXPECT_EQ(settings_test::Entries(directory.path()),
               (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
+}
+
+// Writers as a user without the power to ignore permissions, in a folder they may write.
+class UnprivilegedWriters : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        runner_ = settings_test::UnprivilegedRunner::Make(directory_.path(), reason);
+        if (!runner_) {
+            GTEST_SKIP() << reason;
+        }
+        fs::create_directory(folder_);
+        runner_->GiveAway(folder_);
+    }
+
+    TemporaryDirectory directory_;
+    std::optional<settings_test::UnprivilegedRunner> runner_;
+    fs::path folder_ = directory_.path() / "game";
+    fs::path file_ = folder_ / "corvil.ini";
+};
+
+// Four writers at once, while the lock file cannot be used: every key of every writer survives,
+// as the lock they share outlasts each rename of the settings file.
+TEST_F(UnprivilegedWriters, LoseNothingWhenTheLockFileCannotBeUsed) {
+    constexpr int kWriters = 4;
+    constexpr int kKeysEach = 100;
+    const fs::path lock = folder_ / ".corvil.ini.lock";
+    enum class Lock { kClosed, kLink, kDeleted };
+    for (const auto& [what, kind] : {std::pair{"closed to the writers", Lock::kClosed},
+                                     std::pair{"a symbolic link", Lock::kLink},
+                                     std::pair{"deleted while they write", Lock::kDeleted}}) {
+        SCOPED_TRACE(what);
+        fs::remove(lock);
+        fs::remove(file_);
+        WriteBytes(file_, kFixture);
+        runner_->GiveAway(file_);
+        if (kind == Lock::kClosed) {
+            WriteBytes(lock, "");
+            fs::permissions(lock, fs::perms::none);
+        } else if (kind == Lock::kLink) {
+            fs::create_symlink("elsewhere", lock);
+        }
+        std::atomic<bool> done = false;
+        std::thread deleter([&] {
+            while (kind == Lock::kDeleted && !done) {
+                unlink(lock.c_str());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        std::vector<HelperProcess> writers;
+        for (int writer = 0; writer < kWriters; ++writer) {
+            writers.push_back(
+                runner_->Start({"keys", file_.string(), "Data", "W" + std::to_string(writer) + "_",
+                                std::to_string(kKeysEach)}));
+        }
+        for (HelperProcess& writer : writers) {
+            CloseInput(writer);
+        }
+        for (HelperProcess& writer : writers) {
+            EXPECT_EQ(Finish(writer).exit_code, 0);
+        }
+        done = true;
+        deleter.join();
+
+        int lost = 0;
+        for (int writer = 0; writer < kWriters; ++writer) {
+            for (int key = 0; key < kKeysEach; ++key) {
+                const std::string name = "W" + std::to_string(writer) + "_" + std::to_string(key);
+                lost += ReadIniString(file_, "Data", name) == std::to_string(key) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(lost, 0) << "of " << kWriters * kKeysEach << " keys";
+        EXPECT_EQ(ReadIniString(file_, "Other", "XPOS"), "keep");
+        EXPECT_TRUE(ReadBytes(file_).starts_with(kFixture));
+    }
+}
+
+// Readers beside a writer that rewrites the file in place, in a folder it may not write: every
+// read gives the whole text from before a write or from after it, never parts of two.
+TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
+    constexpr int kReaders = 3;
+    constexpr int kWrites = 100;
+    // In memory where there is a tmpfs for it, where syncing costs nothing and a write of many
+    // pages takes about as long as a read of them, so that they overlap often.
+    std::optional<TemporaryDirectory> in_memory;
+    fs::path folder = folder_;
+    if (access("/dev/shm", W_OK | X_OK) == 0) {
+        in_memory.emplace("/dev/shm");
+        folder = in_memory->path() / "game";
+        fs::create_directory(folder);
+        runner_->GiveAway(folder);
+    }
+    const fs::path file = folder / "corvil.ini";
+    std::string filler = "[Filler]\n";
+    for (int line = 0; filler.size() < 256 * 4096; ++line) {
+        filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
+    }
+    const std::string short_text = "[Data]\nXPOS=1\n" + filler;
+    const std::string long_text = "[Data]\nXPOS=1000000\n" + filler;
+    WriteBytes(file, short_text);
+    runner_->GiveAway(file);
+    fs::permissions(folder,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    HelperProcess writer = runner_->Start({"swing", file.string(), "Data", "XPOS"});
+    // For each write asked for, each reader reads once, at a moment drawn from a fixed seed
+    // within about as long as the write takes.
+    std::atomic<int> asked = 0;
+    std::atomic<bool> finished = false;
+    std::atomic<int> reads = 0;
+    std::atomic<int> torn = 0;
+    std::atomic<int> long_seen = 0;
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < kReaders; ++reader) {
+        readers.emplace_back([&, reader] {
+            std::mt19937 random(reader + 1);
+            std::uniform_int_distribution<int> delay_us(0, 20000);
+            for (int last = 0; !finished;) {
+                if (asked == last) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                last = asked;
+                std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+                const std::optional<std::string> text = ReadSettingsText(file);
+                ++reads;
+                torn += text == short_text || text == long_text ? 0 : 1;
+                long_seen += text == long_text ? 1 : 0;
+            }
+        });
+    }
+    for (int write = 1; write <= kWrites; ++write) {
+        asked = write;
+        ASSERT_EQ(::write(writer.input, "w", 1), 1);
+        char written = 0;
+        ASSERT_EQ(read(writer.output, &written, 1), 1) << "the writer ended";
+    }
+    finished = true;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(Finish(writer).exit_code, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    // The readers met the writer: they saw both of its texts.
+    EXPECT_GT(long_seen, 0);
+    EXPECT_LT(long_seen, reads - torn);
+    EXPECT_EQ(settings_test::Entries(folder), std::vector<std::string>{"corvil.ini"});
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ int Usage() {
                  "       corvil_settings_helper get SECTION KEY [EXECUTABLE]\n"
                  "       corvil_settings_helper set SECTION KEY VALUE [EXECUTABLE]\n"
                  "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
-                 "       corvil_settings_helper churn FILE SECTION KEY\n";
+                 "       corvil_settings_helper churn FILE SECTION KEY\n"
+                 "       corvil_settings_helper swing FILE SECTION KEY\n";
     return 2;
 }
 
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
             if (value == 1) {
                 std::cout << "ready" << std::endl;
             }
+        }
+    } else if (mode == "swing" && args.size() == 4) {
+        // For each byte of input, writes a long value and a short one by turns, so that each
+        // write moves all the text after the key, and tells the test when it is done.
+        char ignored = 0;
+        for (long turn = 0; std::cin.get(ignored); ++turn) {
+            corvil::WriteIniString(args[1], args[2], args[3], turn % 2 == 0 ? "1000000" : "1");
+            std::cout << '.' << std::flush;
         }
     } else {
         return Usage();

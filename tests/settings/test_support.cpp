@@ -56,10 +56,12 @@ std::optional<fs::path> FindProgram(std::string_view name) {
 
 }  // namespace
 
-TemporaryDirectory::TemporaryDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/corvil-settings-XXXXXX";
+TemporaryDirectory::TemporaryDirectory(const fs::path& base) {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder = !base.empty()                                ? base.string()
+                               : temporary != nullptr && *temporary != '\0' ? temporary
+                                                                            : "/tmp";
+    std::string pattern = folder + "/corvil-settings-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     }
@@ -175,6 +177,7 @@ HelperProcess StartHelper(const std::vector<std::string>& args, const Environmen
     if (pid == 0) {
         dup2(input[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
         for (const auto& [name, value] : environment) {
             if (value) {
                 setenv(name.c_str(), value->c_str(), 1);

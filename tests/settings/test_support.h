@@ -17,10 +17,10 @@ namespace corvil::settings_test {
 namespace fs = std::filesystem;
 
 // A fresh folder, removed with everything in it at the end of its scope. Others may enter it, so
-// that an unprivileged helper can work inside.
+// that an unprivileged helper can work inside. It lies in `base`, by default $TMPDIR or /tmp.
 class TemporaryDirectory {
   public:
-    TemporaryDirectory();
+    explicit TemporaryDirectory(const fs::path& base = {});
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
     ~TemporaryDirectory();
@@ -78,7 +78,8 @@ struct HelperResult {
     std::string output;
 };
 
-// A running helper process: its input stays open until CloseInput, its output is a pipe.
+// A running helper process: its input stays open until CloseInput, its output is a pipe that
+// takes its standard error too.
 struct HelperProcess {
     pid_t pid = -1;
     int input = -1;

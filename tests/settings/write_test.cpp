@@ -384,6 +384,56 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(Entries(directory_.path()), (Names{".corvil.ini.lock", "corvil.ini"}));
 }
 
+// A write never makes a file that the next read would refuse: near the size limit, one that
+// would pass it is refused, and the file stays readable as it was.
+TEST_F(SettingsFileTest, FileAtTheSizeLimitStaysReadable) {
+    constexpr std::size_t kLimit = 64 << 20;
+    const std::string head = "[Data]\nMAX=412\n";
+    std::string padding = "; " + std::string(kLimit - 6 - head.size() - 3, 'x') + "\n";
+    WriteBytes(file_, head + padding);
+    ASSERT_EQ(fs::file_size(file_), kLimit - 6);
+
+    EXPECT_FALSE(WriteIniString(file_, "Data", "XPOS", "1500"));
+    EXPECT_EQ(fs::file_size(file_), kLimit - 6);
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
+    // A change that keeps it within the limit is still made.
+    EXPECT_TRUE(WriteIniString(file_, "Data", "MAX", "99999"));
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "99999");
+}
+
+// Several keys in one write: all of them, in order, or none when one cannot be stored.
+TEST_F(SettingsFileTest, SeveralKeysInOneWrite) {
+    WriteBytes(file_, "[Data]\nMAX=412\n");
+    EXPECT_TRUE(
+        WriteIniStrings(file_, "Data", {{"XPOS", "1500"}, {"YPOS", "-30"}, {"XPOS", "15"}}));
+    EXPECT_EQ(ReadBytes(file_), "[Data]\nMAX=412\nXPOS=15\nYPOS=-30\n");
+    EXPECT_FALSE(WriteIniStrings(file_, "Data", {{"XPOS", "1"}, {"YPOS", "2\n[Data]"}}));
+    EXPECT_EQ(ReadBytes(file_), "[Data]\nMAX=412\nXPOS=15\nYPOS=-30\n");
+}
+
+// A settings file that the writer may read but not write, in a folder it may write: it is replaced
+// as every write replaces the file, keeping its permissions, and the write is not lost.
+TEST_F(SettingsFileTest, ReadOnlyFileInAWritableFolderIsReplaced) {
+    std::string reason;
+    const auto runner = settings_test::UnprivilegedRunner::Make(directory_.path(), reason);
+    if (!runner) {
+        GTEST_SKIP() << reason;
+    }
+    const fs::path folder = directory_.path() / "game";
+    fs::create_directory(folder);
+    runner->GiveAway(folder);
+    const fs::path file = folder / "corvil.ini";
+    WriteBytes(file, "; kept\n[Data]\nXPOS=1\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    EXPECT_EQ(runner->Run({"write", file.string(), "Data", "XPOS", "2"}).exit_code, 0);
+
+    EXPECT_EQ(ReadBytes(file), "; kept\n[Data]\nXPOS=2\n");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Entries(folder), (Names{".corvil.ini.lock", "corvil.ini"}));
+}
+
 // Writes as a user who may not write the game's folder.
 class UnwritableFolder : public ::testing::Test {
   protected:
@@ -446,6 +496,43 @@ TEST_F(UnwritableFolder, HeldFileLockSkipsTheWrite) {
     EXPECT_EQ(result->exit_code, 0);
     EXPECT_EQ(ReadBytes(file_), fixture_);
     EXPECT_EQ(Entries(folder_), Names{"corvil.ini"});
+}
+
+// Where no temporary file can be made, because a killed writer left one that cannot be removed or
+// a folder holds its name, the file is rewritten in place instead of the write being skipped.
+TEST_F(UnwritableFolder, LeftoverTemporaryFileLeadsToTheRewriteInPlace) {
+    runner_->GiveAway(file_);
+    const fs::path temporary = folder_ / ".corvil.ini.tmp";
+    for (const bool as_folder : {false, true}) {
+        SCOPED_TRACE(as_folder ? "a folder of that name" : "a file left behind");
+        fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove_all(temporary);
+        if (as_folder) {
+            fs::create_directory(temporary);
+        } else {
+            WriteBytes(temporary, "[Data]\nhalf");
+        }
+        WriteBytes(file_, fixture_);
+        CloseFolder();
+        EXPECT_EQ(runner_->Run({"write", file_.string(), "Data", "MAX", "1"}).exit_code, 0);
+        std::vector<std::string> expected = kFixture;
+        expected[8] = "MAX=1";
+        EXPECT_EQ(ReadBytes(file_), Joined(expected, "\r\n"));
+    }
+}
+
+// A FIFO where the lock file goes, which the writer may not write: no open of it waits.
+TEST_F(UnwritableFolder, FifoAtTheLockPathBlocksNothing) {
+    runner_->GiveAway(file_);
+    ASSERT_EQ(mkfifo((folder_ / ".corvil.ini.lock").c_str(), 0644), 0);
+    CloseFolder();
+    settings_test::HelperProcess writer =
+        runner_->Start({"write", file_.string(), "Data", "MAX", "1"});
+    const auto result = settings_test::FinishWithin(writer, std::chrono::seconds(30));
+    ASSERT_TRUE(result.has_value()) << "the write waits on the FIFO";
+    EXPECT_EQ(result->exit_code, 0);
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "1");
+    EXPECT_EQ(ReadIniString(file_, "Other", "XPOS"), "keep");
 }
 
 TEST_F(UnwritableFolder, FullDiskLeavesTheOldFileInPlace) {
