@@ -545,8 +545,11 @@ void Form1::SavePosition() {
         return;
     }
     const QPoint corner = frameGeometry().topLeft();
-    SetIniString(kSection, kLeftKey, NumberText(scale_.ToTwipsX(corner.x())), options_.executable);
-    SetIniString(kSection, kTopKey, NumberText(scale_.ToTwipsY(corner.y())), options_.executable);
+    // Both in one write, so that no kill or other copy can pair one place's left with another's
+    // top.
+    const std::string left = NumberText(scale_.ToTwipsX(corner.x()));
+    const std::string top = NumberText(scale_.ToTwipsY(corner.y()));
+    SetIniStrings(kSection, {{kLeftKey, left}, {kTopKey, top}}, options_.executable);
 }
 
 }  // namespace corvil

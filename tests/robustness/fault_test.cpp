@@ -569,6 +569,34 @@ TEST_F(KilledWhileWriting, InAFolderThatCannotBeWrittenLosesNothing) {
     EXPECT_FALSE(fs::exists(folder_.path() / "config" / "corvil"));
 }
 
+// The window's place is one write: a close cut off between its two keys, here by a size limit
+// that lets the file grow by the first key's longer text but not by both, leaves the old place
+// whole, never the left edge of one place with the top of another.
+TEST_F(GameFaults, ThePlaceIsWrittenAsOne) {
+    const std::string before = SettingsText("1500", "3000");
+    WriteBytes(Settings(), before);
+    Runner runner(folder_.path());
+    // Both new texts are one digit longer than the old ones.
+    const int x = 700;
+    const int y = 680;
+    const std::string limit = "--fsize=" + std::to_string(before.size() + 1);
+    const Outcome cut =
+        runner.Run({"/usr/bin/prlimit", limit, CORVIL_GAME_DRIVER, Executable().string(), "move",
+                    std::to_string(x), std::to_string(y), "close"});
+    // The limit ended the close while it wrote.
+    ASSERT_NE(cut.output.find("ready"), std::string::npos) << cut.output;
+    EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGXFSZ) << cut.output;
+    const std::string left = ReadIniString(Settings(), "Data", "XPOS");
+    const std::string top = ReadIniString(Settings(), "Data", "YPOS");
+    EXPECT_TRUE((left == "1500" && top == "3000") || (left == Twips(x) && top == Twips(y)))
+        << "XPOS=" << left << " YPOS=" << top;
+
+    const Outcome whole =
+        runner.Drive(Executable(), {"move", std::to_string(x), std::to_string(y), "close"});
+    ASSERT_TRUE(whole.exited()) << whole.output;
+    EXPECT_EQ(ReadBytes(Settings()), SettingsText(Twips(x), Twips(y)));
+}
+
 // Values beyond any screen or clock: the window opens centred, as a first start does, the best time
 // is kept within 32 bits, and the file keeps the stored texts until the game writes.
 struct OutOfRange {
