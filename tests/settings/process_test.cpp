@@ -1,5 +1,7 @@
 // Several processes at once: concurrent writers lose nothing, a killed writer never tears the file.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,7 +158,25 @@ TEST(StuckLock, WritesGiveUpAndLeaveTheFile) {
               (std::vector<std::string>{".corvil.ini.lock", "corvil.ini"}));
 }
 
-// Writers as a user without the power to ignore permissions, in a folder they may write.
+// A reader that finds the lock taken waits as a writer does, then takes the file as it stands,
+// which two reads in a row find the same.
+TEST(StuckLock, ReadsGiveTheFileAfterTheWait) {
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, kFixture);
+    const int folder = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"), "250");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+        << "the read did not wait for the lock";
+    close(folder);
+}
+
+// Writers as a user without the power to ignore permissions, in a folder they may write. It lies
+// in memory where there is a tmpfs for it, where syncing costs nothing: no disk busy with other
+// work holds a writer up for the two seconds after which the others give up.
 class UnprivilegedWriters : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -165,12 +185,18 @@ class UnprivilegedWriters : public ::testing::Test {
         if (!runner_) {
             GTEST_SKIP() << reason;
         }
+        if (access("/dev/shm", W_OK | X_OK) == 0) {
+            in_memory_.emplace("/dev/shm");
+            folder_ = in_memory_->path() / "game";
+            file_ = folder_ / "corvil.ini";
+        }
         fs::create_directory(folder_);
         runner_->GiveAway(folder_);
     }
 
     TemporaryDirectory directory_;
     std::optional<settings_test::UnprivilegedRunner> runner_;
+    std::optional<TemporaryDirectory> in_memory_;
     fs::path folder_ = directory_.path() / "game";
     fs::path file_ = folder_ / "corvil.ini";
 };
@@ -236,30 +262,21 @@ TEST_F(UnprivilegedWriters, LoseNothingWhenTheLockFileCannotBeUsed) {
 TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     constexpr int kReaders = 3;
     constexpr int kWrites = 100;
-    // In memory where there is a tmpfs for it, where syncing costs nothing and a write of many
-    // pages takes about as long as a read of them, so that they overlap often.
-    std::optional<TemporaryDirectory> in_memory;
-    fs::path folder = folder_;
-    if (access("/dev/shm", W_OK | X_OK) == 0) {
-        in_memory.emplace("/dev/shm");
-        folder = in_memory->path() / "game";
-        fs::create_directory(folder);
-        runner_->GiveAway(folder);
-    }
-    const fs::path file = folder / "corvil.ini";
+    // Many pages, which in memory take about as long to write as to read, so that writes and
+    // reads overlap often.
     std::string filler = "[Filler]\n";
     for (int line = 0; filler.size() < 256 * 4096; ++line) {
         filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
     }
     const std::string short_text = "[Data]\nXPOS=1\n" + filler;
     const std::string long_text = "[Data]\nXPOS=1000000\n" + filler;
-    WriteBytes(file, short_text);
-    runner_->GiveAway(file);
-    fs::permissions(folder,
+    WriteBytes(file_, short_text);
+    runner_->GiveAway(file_);
+    fs::permissions(folder_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
-    HelperProcess writer = runner_->Start({"swing", file.string(), "Data", "XPOS"});
+    HelperProcess writer = runner_->Start({"swing", file_.string(), "Data", "XPOS"});
     // For each write asked for, each reader reads once, at a moment drawn from a fixed seed
     // within about as long as the write takes.
     std::atomic<int> asked = 0;
@@ -279,7 +296,7 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
                 }
                 last = asked;
                 std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-                const std::optional<std::string> text = ReadSettingsText(file);
+                const std::optional<std::string> text = ReadSettingsText(file_);
                 ++reads;
                 torn += text == short_text || text == long_text ? 0 : 1;
                 long_seen += text == long_text ? 1 : 0;
@@ -301,7 +318,7 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     // The readers met the writer: they saw both of its texts.
     EXPECT_GT(long_seen, 0);
     EXPECT_LT(long_seen, reads - torn);
-    EXPECT_EQ(settings_test::Entries(folder), std::vector<std::string>{"corvil.ini"});
+    EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
 }
 
 }  // namespace
