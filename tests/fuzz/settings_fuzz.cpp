@@ -91,6 +91,8 @@ const fs::path& WorkFile() {
     return *file;
 }
 
+constexpr char kAddedSection[] = "\n[Added]\nkey=value\n";
+
 // The first `count` bytes of `write` put into `file`, as a write cut short would leave them.
 void Apply(std::string& file, const corvil::FileWrite& write, std::size_t count) {
     if (count == 0) {
@@ -105,7 +107,8 @@ void Apply(std::string& file, const corvil::FileWrite& write, std::size_t count)
 
 // The same change made in place over `old`, cut short at the start, the middle and the end of
 // each write, as a kill would leave it: readers see `before` until the record is whole, then
-// `after`, and a finished rewrite leaves `after` alone.
+// `after`, and a finished rewrite leaves `after` alone. A section that a player adds at the end
+// of a file so cut is read after what readers saw.
 void CheckCutRewrites(const std::string& old, const std::string& before, const std::string& after) {
     const corvil::InPlaceRewrite plan = corvil::PlanInPlaceRewrite(old, after);
     std::string file = old;
@@ -124,6 +127,9 @@ void CheckCutRewrites(const std::string& old, const std::string& before, const s
             Check(index > 0 || seen == before, "a trailer alone changed what is read");
             Check(index < corvil::kRecordWrites || seen == after,
                   "a rewrite with its record whole reads as the old text");
+            const std::string added = cut + kAddedSection;
+            Check(corvil::RecoveredText(added).value_or(added) == seen + kAddedSection,
+                  "a section added after a rewrite cut short changed what is read before it");
         }
         Apply(file, write, size);
     }
