@@ -427,11 +427,6 @@ fs::path SettingsFileFor(const fs::path& executable) {
     return *configuration / "corvil" / beside.filename();
 }
 
-bool WritesBesideExecutable(const fs::path& executable) {
-    const fs::path written = SettingsFileFor(executable);
-    return !written.empty() && written == SettingsFileBeside(executable);
-}
-
 std::string ReadIniString(const fs::path& file, std::string_view section, std::string_view key) {
     return HeldValue(file, section, key).value_or("");
 }

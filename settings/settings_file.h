@@ -25,9 +25,6 @@ std::filesystem::path SettingsFileBeside(const std::filesystem::path& executable
 // is tried.
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 
-// Whether the game writes its settings beside `executable`, by the same rule, so that other files
-// the game keeps can follow its settings file.
-bool WritesBesideExecutable(const std::filesystem::path& executable);
 
 // The text that reads of `file` see: its contents, with a rewrite in place that a kill cut short
 // finished when its record of the new text is whole, and undone when not, unless someone changed

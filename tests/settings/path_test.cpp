@@ -84,9 +84,7 @@ TEST(SettingsFileFor, InstalledUnderUsrUsesThePlayersOwnFile) {
                   (home.path() / ".config" / "corvil" / name).string());
         const Environment homeless = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}};
         EXPECT_EQ(RunHelper({"where", executable}, homeless).output, "");
-        EXPECT_FALSE(WritesBesideExecutable(executable));
     }
-    EXPECT_TRUE(WritesBesideExecutable(home.path() / "corvil"));
 }
 
 TEST(GetAndSetIniString, UseTheFileBesideTheExecutable) {
