@@ -1,5 +1,6 @@
 // Writing the settings file: every other byte kept, values read back, and failures leave the file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -386,19 +387,23 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile) {
 
 // A write never makes a file that the next read would refuse: near the size limit, one that
 // would pass it is refused, and the file stays readable as it was.
-TEST_F(SettingsFileTest, FileAtTheSizeLimitStaysReadable) {
+TEST(SizeLimit, FileAtTheLimitStaysReadable) {
     constexpr std::size_t kLimit = 64 << 20;
+    // In memory where there is a tmpfs for it, so that syncing so large a file holds up no other
+    // test's writes to the disk.
+    const TemporaryDirectory directory(access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "");
+    const fs::path file = directory.path() / "corvil.ini";
     const std::string head = "[Data]\nMAX=412\n";
     std::string padding = "; " + std::string(kLimit - 6 - head.size() - 3, 'x') + "\n";
-    WriteBytes(file_, head + padding);
-    ASSERT_EQ(fs::file_size(file_), kLimit - 6);
+    WriteBytes(file, head + padding);
+    ASSERT_EQ(fs::file_size(file), kLimit - 6);
 
-    EXPECT_FALSE(WriteIniString(file_, "Data", "XPOS", "1500"));
-    EXPECT_EQ(fs::file_size(file_), kLimit - 6);
-    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
+    EXPECT_FALSE(WriteIniString(file, "Data", "XPOS", "1500"));
+    EXPECT_EQ(fs::file_size(file), kLimit - 6);
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"), "412");
     // A change that keeps it within the limit is still made.
-    EXPECT_TRUE(WriteIniString(file_, "Data", "MAX", "99999"));
-    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "99999");
+    EXPECT_TRUE(WriteIniString(file, "Data", "MAX", "99999"));
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"), "99999");
 }
 
 // Several keys in one write: all of them, in order, or none when one cannot be stored.
