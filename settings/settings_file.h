@@ -25,7 +25,6 @@ std::filesystem::path SettingsFileBeside(const std::filesystem::path& executable
 // is tried.
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 
-
 // The text that reads of `file` see: its contents, with a rewrite in place that a kill cut short
 // finished when its record of the new text is whole, and undone when not, unless someone changed
 // the file since; nothing when the file cannot be read. The read waits, at most two seconds, for
