@@ -15,6 +15,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "settings/ini_text.h"
 #include "settings/rewrite_record.h"
