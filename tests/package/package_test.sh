@@ -12,6 +12,8 @@
 # with it, and the next run removes what it left on disk.
 #
 # Usage: package_test.sh <source dir>
+#   CORVIL_TEST_CACHE           where the throwaway system is kept
+#   CMAKE_BUILD_PARALLEL_LEVEL  the package build's jobs (default: the number of processors)
 # Needs root, or sudo without a password (the test then runs itself through sudo), for the
 # mounts and the chroot; without either it exits with 77, which CTest reports as skipped.
 set -euo pipefail
@@ -28,6 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null ||
         skip "needs root or sudo without a password, to mount and enter a throwaway Debian system"
     exec sudo -n -- env ${CORVIL_TEST_CACHE:+CORVIL_TEST_CACHE="$CORVIL_TEST_CACHE"} \
+        ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
         bash "$(realpath "$0")" "$(realpath "$1")"
 fi
 # A private mount and process namespace: every mount and process of the run ends with it.
@@ -150,7 +153,9 @@ else
 fi
 # The build runs the project's tests as well (all but those with a display server of their
 # own), so that the shipped binary's own build is tested; DEB_BUILD_OPTIONS=nocheck skips them.
-if ! (cd "$copy" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
+# CMAKE_BUILD_PARALLEL_LEVEL, as for the other builds, limits its jobs.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+if ! (cd "$copy" && DEB_BUILD_OPTIONS="parallel=$build_jobs" dpkg-buildpackage -us -uc -b) \
     >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log" >&2
     die "dpkg-buildpackage -us -uc -b failed"
