@@ -7,9 +7,10 @@
 #
 # The throwaway system is a chroot of this machine's Debian release, made once with mmdebstrap
 # from the machine's own apt sources and kept in CORVIL_TEST_CACHE (by default
-# /var/cache/corvil-tests). Each run works on an overlay of it in a private mount and process
-# namespace: when the run ends, however it ends (a kill included), its processes and mounts go
-# with it, and the next run removes what it left on disk.
+# /var/cache/corvil-tests). Each run works on an overlay of it, its changes held in memory, in
+# private mount and process namespaces: when the run ends, however it ends (a kill included), its
+# processes, mounts and changes go with it, and the next run removes what it left on disk (the
+# package build).
 #
 # Usage: package_test.sh <source dir>
 #   CORVIL_TEST_CACHE           where the throwaway system is kept
@@ -93,7 +94,10 @@ cleanup() {
     local status=$?
     xs_stop
     # The mounts would go with the namespace anyway; unmounted here, the folder can be removed.
-    [ "$system_mounted" -eq 0 ] || umount -R "$work/system" 2>/dev/null || true
+    if [ "$system_mounted" -eq 1 ]; then
+        umount -R "$work/system" 2>/dev/null || true
+        umount "$work/layer" 2>/dev/null || true
+    fi
     rm -rf "$work" "$run_lock"
     exit "$status"
 }
@@ -191,10 +195,14 @@ expect_eq "development packages among the dependencies ($depends)" "" \
 
 echo "== the throwaway system: an overlay of $base"
 system=$work/system
-mkdir -p "$work/upper" "$work/overlay-work" "$system"
-mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay-work" \
-    "$system"
+layer=$work/layer
+mkdir -p "$layer" "$system"
+# The run's changes to the system live in memory, and go with the namespace: an overlay's upper
+# folder cannot lie on an overlay, as the cache does in a container.
+mount -t tmpfs -o mode=755 tmpfs "$layer"
 system_mounted=1
+mkdir "$layer/upper" "$layer/work"
+mount -t overlay overlay -o "lowerdir=$base,upperdir=$layer/upper,workdir=$layer/work" "$system"
 mount -t proc proc "$system/proc"
 mount --rbind /dev "$system/dev"
 # apt's downloads, kept between runs.
