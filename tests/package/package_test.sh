@@ -205,8 +205,6 @@ mkdir "$layer/upper" "$layer/work"
 mount -t overlay overlay -o "lowerdir=$base,upperdir=$layer/upper,workdir=$layer/work" "$system"
 mount -t proc proc "$system/proc"
 mount --rbind /dev "$system/dev"
-# apt's downloads, kept between runs.
-mount --bind "$cache/archives" "$system/var/cache/apt/archives"
 cp /etc/resolv.conf "$system/etc/resolv.conf"
 # Commands in the system, as its root or as the player, with a clean environment of their own.
 in_system() { chroot "$system" /usr/bin/env -i PATH="$root_path" LANG=C.UTF-8 "$@"; }
@@ -222,13 +220,16 @@ apt_in_system update >"$work/apt.log" 2>&1 ||
 
 echo "== installing with apt-get"
 cp "$work/src/$deb" "$system/tmp/$deb"
-# One run at a time uses the downloads kept between runs.
+# apt's downloads are kept between runs, and used by one run at a time: apt locks them itself
+# only within one system.
 exec 6>>"$cache/archives.lock"
 flock -w 1200 6 || die "the downloads in $cache/archives have been locked for 20 minutes"
+mount --bind "$cache/archives" "$system/var/cache/apt/archives"
 apt_in_system install "./$deb" >>"$work/apt.log" 2>&1 ||
     { tail -n 30 "$work/apt.log" >&2; die "apt-get install ./$deb failed"; }
 # The downloads that the mirror no longer offers go, so that the kept ones do not pile up.
 apt_in_system autoclean >>"$work/apt.log" 2>&1 || true
+umount "$system/var/cache/apt/archives"
 flock -u 6
 expect_eq "dpkg's status of $package" "install ok installed" \
     "$(in_system dpkg-query -W -f='${Status}' "$package")"
