@@ -23,7 +23,7 @@ a11y_require_tools() {
         missing+=(pyatspi)
     fi
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "missing tools: ${missing[*]} (scripts/install-deps installs them)" >&2
+        echo "missing tools: ${missing[*]} (scripts/install-deps test installs them)" >&2
         return 1
     fi
 }

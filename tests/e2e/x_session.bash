@@ -30,7 +30,7 @@ xs_require_tools() {
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "missing tools: ${missing[*]} (scripts/install-deps installs them)" >&2
+        echo "missing tools: ${missing[*]} (scripts/install-deps test installs them)" >&2
         return 1
     fi
 }

@@ -376,6 +376,9 @@ TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder)
     Runner runner(folder_.path(), true);
     const std::string before = SettingsText("1500", "3000");
     WriteBytes(Settings(), before);
+    // Read-only for everyone, its owner too: a player who owns the file could write it otherwise.
+    fs::permissions(Settings(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(Settings().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
                                                   fs::perms::others_read | fs::perms::others_exec);
     // Without a file of the player's own, the one beside the executable gives every value.
@@ -398,7 +401,7 @@ TEST_F(GameFaults, FullDiskLeavesTheFileAsItWas) {
     const fs::path disk = folder_.path() / "disk";
     fs::create_directory(disk);
     if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
-        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+        GTEST_SKIP() << "needs to mount a small tmpfs, as root may (" << std::strerror(errno)
                      << "); the full disk is not tested";
     }
     struct Unmount {

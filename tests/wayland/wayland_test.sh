@@ -23,7 +23,7 @@ source "$here/../e2e/checks.bash"
 timeout_seconds=20
 for tool in weston weston-screenshooter Xwayland xdotool xprop; do
     command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing (scripts/install-deps installs it)" >&2; exit 1; }
+        { echo "FAIL: $tool is missing (scripts/install-deps test installs it)" >&2; exit 1; }
 done
 compgen -G '/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so' >/dev/null ||
     { echo "FAIL: Qt's wayland platform is missing (qt6-wayland)" >&2; exit 1; }
