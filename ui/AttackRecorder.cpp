@@ -1,5 +1,6 @@
 // The history of time attacks as the main window keeps it: the game's one records database,
-// opened on first use, and the attack under way until it ends.
+// opened on first use, the attack under way until it ends, and any ended attack that the database
+// could not take yet.
 #include "ui/AttackRecorder.h"
 
 #include <chrono>
@@ -10,18 +11,13 @@
 namespace corvil {
 
 AttackRecorder::AttackRecorder(std::filesystem::path executable, std::function<void()> recorded)
-    : executable_(std::move(executable)), recorded_(std::move(recorded)) {}
-
-std::filesystem::path AttackRecorder::File() const {
-    // Beside the settings file the game writes, by the settings library's own rule.
-    return records::GameRecordsFile(SettingsFileFor(executable_), executable_);
-}
+    : executable_(std::move(executable)),
+      recorded_(std::move(recorded)),
+      // Beside the settings file the game writes, by the settings library's own rule.
+      store_([this] { return records::GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
 
 records::RecordsDatabase& AttackRecorder::database() {
-    if (!database_) {
-        database_.emplace(records::RecordsDatabase::Open(File()));
-    }
-    return *database_;
+    return store_.database();
 }
 
 void AttackRecorder::Take(const AttackEvent& event) {
@@ -50,19 +46,17 @@ void AttackRecorder::Abandon(std::int32_t clockTenths) {
 
 void AttackRecorder::Store(records::AttackOutcome outcome, std::int32_t totalTenths) {
     std::vector<std::int32_t> splits = std::exchange(splits_, {});
-    // An attack won or abandoned before its clock ran is no attack of the history.
+    // An attack won or abandoned before its clock ran is no attack of the history; an earlier
+    // one may still wait for the database.
     if (!underWay_) {
+        store_.StoreWaiting();
         return;
     }
     records::AttackRecord record = *std::exchange(underWay_, std::nullopt);
     record.outcome = outcome;
     record.totalTenths = totalTenths;
     record.splitTenths = std::move(splits);
-    // A file locked, damaged or out of reach at the last attack may be fine by now.
-    if (database_ && database_->state() == records::RecordsState::Unavailable) {
-        *database_ = records::RecordsDatabase::Open(File());
-    }
-    database().Add(record);
+    store_.Store(std::move(record));
     recorded_();
 }
 

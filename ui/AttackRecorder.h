@@ -1,5 +1,6 @@
 // The history of time attacks as the main window keeps it: the game's one records database,
-// opened on first use, and the attack under way until it ends.
+// opened on first use, the attack under way until it ends, and any ended attack that the database
+// could not take yet.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "core/time_attack.h"
 #include "records/attack_record.h"
+#include "records/attack_store.h"
 #include "records/records_database.h"
 
 namespace corvil {
@@ -21,22 +23,24 @@ class AttackRecorder {
     AttackRecorder(std::filesystem::path executable, std::function<void()> recorded);
 
     // The game's database, opened on first use; one that failed is opened again at the next
-    // attack, in the same object, so that a reference to it stays good.
+    // attack, in the same object, so that a reference to it stays good. An attack that the
+    // database could not take when it ended is stored first, at this use or the next attack's
+    // end, and its problem() stands until it is.
     records::RecordsDatabase& database();
 
     // A step of a running attack, as the core reports it. An attack is kept from the moment its
     // clock passes zero; the answers of the countdown count among its splits.
     void Take(const AttackEvent& event);
-    // The game ends: an attack under way is kept as abandoned, with the clock as it stands.
+    // The game ends: an attack under way is kept as abandoned, with the clock as it stands, and
+    // every attack still waiting is tried once more.
     void Abandon(std::int32_t clockTenths);
 
   private:
-    std::filesystem::path File() const;
     void Store(records::AttackOutcome outcome, std::int32_t totalTenths);
 
     std::filesystem::path executable_;
     std::function<void()> recorded_;
-    std::optional<records::RecordsDatabase> database_;
+    records::AttackStore store_;
     std::optional<records::AttackRecord> underWay_;
     std::vector<std::int32_t> splits_;
 };

@@ -520,6 +520,7 @@ records::RecordsDatabase& Form1::recordsDatabase() {
 
 void Form1::ShowRecords() {
     if (recordsWindow_) {
+        recordsDatabase();  // stores first any attack that waits for the database
         recordsWindow_->Reload();
     } else {
         // The menu's best time, which is the game's own and not the history's.

@@ -2,10 +2,13 @@
 // found, as another copy of the game would.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "records/attack_store.h"
 #include "records/records_database.h"
 #include "tests/records/records_test_support.h"
 
@@ -33,20 +36,60 @@ void AwaitStart() {
     }
 }
 
-// Stores attacks 0 to count - 1 of `writer`, printing each index once it is committed.
+// How long the library waits for another copy before it gives up on a store.
+constexpr auto kBusyTimeout = std::chrono::milliseconds(250);
+// Tries at the end for what still waits, as a copy would at its later chances.
+constexpr int kLastTries = 400;
+
+// Stores attacks 0 to count - 1 of `writer` as the game does, through the store that keeps what
+// the database cannot take yet, printing each index once it is committed. A try that gives up
+// sooner than the busy timeout is a fault: the lock was not waited for.
 int Add(const std::string& file, int writer, int count) {
     AwaitStart();
-    RecordsDatabase database = RecordsDatabase::Open(file);
+    corvil::records::AttackStore store([&file] { return std::filesystem::path(file); });
+    int committed = 0;
+    const auto report = [&](int ended) {
+        for (const int stored = ended - static_cast<int>(store.waiting()); committed < stored;
+             ++committed) {
+            // Written straight through, so that a kill loses no line of a committed attack.
+            const std::string line = std::to_string(committed) + "\n";
+            if (write(STDOUT_FILENO, line.data(), line.size()) !=
+                static_cast<ssize_t>(line.size())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto gaveUpSoon = [&](auto started) {
+        if (std::chrono::steady_clock::now() - started >= kBusyTimeout) {
+            return false;
+        }
+        std::cout << "gave up without waiting at " << committed << ": "
+                  << store.database().problem() << std::endl;
+        return true;
+    };
     for (int index = 0; index < count; ++index) {
-        if (!database.Add(corvil::records_test::ExpectedAttack(writer, index))) {
-            std::cout << "failed at " << index << ": " << database.problem() << std::endl;
+        const auto started = std::chrono::steady_clock::now();
+        if (!store.Store(corvil::records_test::ExpectedAttack(writer, index)) &&
+            gaveUpSoon(started)) {
             return 1;
         }
-        // Written straight through, so that a kill loses no line of a committed attack.
-        const std::string line = std::to_string(index) + "\n";
-        if (write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        if (!report(index + 1)) {
             return 1;
         }
+    }
+    for (int attempt = 0; attempt < kLastTries && store.waiting() > 0; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!store.StoreWaiting() && gaveUpSoon(started)) {
+            return 1;
+        }
+    }
+    if (!report(count)) {
+        return 1;
+    }
+    if (store.waiting() > 0) {
+        std::cout << "failed at " << committed << ": " << store.database().problem() << std::endl;
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,51 @@
+// Attacks on their way into the records database: one that the database cannot take now, being
+// busy with another copy of the game or out of reach, waits here for the next chance.
+#include "records/attack_store.h"
+
+#include <utility>
+
+namespace corvil::records {
+
+AttackStore::AttackStore(std::function<std::filesystem::path()> file) : file_(std::move(file)) {}
+
+RecordsDatabase& AttackStore::database() {
+    StoreWaiting();
+    if (!database_) {
+        database_.emplace(RecordsDatabase::Open(file_()));
+    }
+    return *database_;
+}
+
+bool AttackStore::Store(AttackRecord record) {
+    waiting_.push_back(std::move(record));
+    return StoreWaiting();
+}
+
+bool AttackStore::StoreWaiting() {
+    if (waiting_.empty()) {
+        return true;
+    }
+    // A file locked, damaged or out of reach at the last try may be fine by now.
+    if (!database_) {
+        database_.emplace(RecordsDatabase::Open(file_()));
+    } else if (database_->state() == RecordsState::Unavailable) {
+        *database_ = RecordsDatabase::Open(file_());
+    }
+    while (!waiting_.empty()) {
+        if (!database_->Add(waiting_.front())) {
+            // A database still ready refused this record itself (too many splits), and always
+            // will; any other refusal is the database's, and the attack waits for the next try.
+            if (database_->state() != RecordsState::Ready) {
+                return false;
+            }
+        }
+        waiting_.pop_front();
+    }
+    return true;
+}
+
+std::size_t AttackStore::waiting() const {
+    return waiting_.size();
+}
+
+}  // namespace corvil::records
