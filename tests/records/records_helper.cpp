@@ -64,8 +64,7 @@ int Add(const std::string& file, int writer, int count) {
         if (std::chrono::steady_clock::now() - started >= kBusyTimeout) {
             return false;
         }
-        std::cout << "gave up without waiting at " << committed << ": "
-                  << store.database().problem() << std::endl;
+        std::cout << "gave up without waiting at " << committed << std::endl;
         return true;
     };
     for (int index = 0; index < count; ++index) {

@@ -163,6 +163,54 @@ class AttackRecordsTest : public QObject {
         QCOMPARE(&form->recordsDatabase(), &database);
     }
 
+    // An attack that ends while another copy holds the database is not lost: it waits, the
+    // database says why, and it is stored at the next chance.
+    void anAttackMetByAHeldDatabaseIsStoredLater_data() {
+        QTest::addColumn<QString>("chance");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the next attack's end") << QStringLiteral("attack") << 2;
+        QTest::newRow("the records window's opening") << QStringLiteral("window") << 1;
+        QTest::newRow("the game's end") << QStringLiteral("close") << 1;
+    }
+    void anAttackMetByAHeldDatabaseIsStoredLater() {
+        QFETCH(QString, chance);
+        QFETCH(int, rows);
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        const fs::path file = RecordsFile(folder);
+        QCOMPARE(records::RecordsDatabase::Open(file).state(), records::RecordsState::Ready);
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        StartAttack(*form);
+        Play(*form, {30, 9, kSolve, kSolve, kSolve});
+        QVERIFY(StoredAttacks(folder).empty());
+        // What the records window shows: the latest attack is not stored yet, and why.
+        QVERIFY(!form->recordsDatabase().problem().empty());
+        QVERIFY(StoredAttacks(folder).empty());
+
+        QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+        if (chance == "attack") {
+            StartAttack(*form);
+            Play(*form, {30, 20, kSolve, kSolve, kSolve});
+        } else if (chance == "window") {
+            QCOMPARE(form->recordsDatabase().problem(), std::string());
+        } else {
+            form->close();
+        }
+        const std::vector<AttackRecord> stored = StoredAttacks(folder);
+        QCOMPARE(static_cast<int>(stored.size()), rows);
+        QCOMPARE(stored.back().totalTenths, 9);
+        if (rows == 2) {
+            QCOMPARE(stored.front().totalTenths, 20);
+        }
+    }
+
     // The best time, its messages, the menu item and the settings file, with the database well
     // and with it broken in each way: the same throughout.
     void theGameIsTheSameWhateverBecomesOfTheDatabase_data() {
