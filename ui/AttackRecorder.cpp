@@ -14,7 +14,8 @@ AttackRecorder::AttackRecorder(std::filesystem::path executable, std::function<v
     : executable_(std::move(executable)),
       recorded_(std::move(recorded)),
       // Beside the settings file the game writes, by the settings library's own rule.
-      store_([this] { return records::GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
+      store_(
+          [this] { return records::GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
 
 records::RecordsDatabase& AttackRecorder::database() {
     return store_.database();
