@@ -21,6 +21,9 @@ class AttackRecorder {
     // Keeps the attacks of the game whose executable is `executable`; `recorded` runs after each
     // attempt to store one, whether it was stored or not.
     AttackRecorder(std::filesystem::path executable, std::function<void()> recorded);
+    // The store names the file through this object.
+    AttackRecorder(const AttackRecorder&) = delete;
+    AttackRecorder& operator=(const AttackRecorder&) = delete;
 
     // The game's database, opened on first use; one that failed is opened again at the next
     // attack, in the same object, so that a reference to it stays good. An attack that the
