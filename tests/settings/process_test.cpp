@@ -303,7 +303,11 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
             }
         });
     }
-    for (int write = 1; write <= kWrites; ++write) {
+    // On a loaded machine the readers may miss one of the texts for a while: the writer goes on,
+    // within a bound, until they have met both.
+    constexpr int kMostWrites = 20 * kWrites;
+    const auto met_both = [&] { return long_seen > 0 && long_seen < reads - torn; };
+    for (int write = 1; write <= kWrites || (!met_both() && write <= kMostWrites); ++write) {
         asked = write;
         ASSERT_EQ(::write(writer.input, "w", 1), 1);
         char written = 0;
@@ -316,8 +320,7 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     EXPECT_EQ(Finish(writer).exit_code, 0);
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     // The readers met the writer: they saw both of its texts.
-    EXPECT_GT(long_seen, 0);
-    EXPECT_LT(long_seen, reads - torn);
+    EXPECT_TRUE(met_both()) << long_seen << " of " << reads << " reads saw the longer text";
     EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
 }
 
