@@ -20,9 +20,14 @@ int CentredStart(double outerTwips, double innerTwips) {
 TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY)
     : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY) {}
 
-TwipScale TwipScale::ForScreen(const QScreen* screen) {
-    return TwipScale(kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX()),
-                     kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchY()));
+TwipScale TwipScale::ForScreen(const QScreen* screen, int zoomPercent) {
+    // One division, so that 100 % gives exactly the screen's own factors.
+    const auto perPixel = [zoomPercent](qreal dotsPerInch) {
+        return kTwipsPerInch * static_cast<float>(kNormalZoom) /
+               (static_cast<float>(dotsPerInch) * static_cast<float>(zoomPercent));
+    };
+    return TwipScale(perPixel(screen->logicalDotsPerInchX()),
+                     perPixel(screen->logicalDotsPerInchY()));
 }
 
 int TwipScale::ToPixelsX(double twips) const {

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "core/twip_geometry.h"
+#include "core/zoom.h"
 
 class QScreen;
 
@@ -17,8 +18,9 @@ int CentredStart(double outerTwips, double innerTwips);
 class TwipScale {
   public:
     TwipScale(float twipsPerPixelX, float twipsPerPixelY);
-    // 1440 twips to the inch over the screen's logical dots per inch: 15 at 96 dpi.
-    static TwipScale ForScreen(const QScreen* screen);
+    // 1440 twips to the inch over the screen's logical dots per inch: 15 at 96 dpi. At a zoom of
+    // `zoomPercent`, a twip covers that much more of the screen: 7.5 at 96 dpi and 200 %.
+    static TwipScale ForScreen(const QScreen* screen, int zoomPercent = kNormalZoom);
 
     float twipsPerPixelX() const { return twipsPerPixelX_; }
     float twipsPerPixelY() const { return twipsPerPixelY_; }
