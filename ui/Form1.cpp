@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include "core/texts.h"
 #include "core/time_attack.h"
 #include "ui/AttackRecorder.h"
+#include "ui/GameMessageBox.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/RecordsWindow.h"
@@ -532,8 +532,7 @@ void Form1::ShowMessage(const std::string& message) {
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
-    QMessageBox box(QMessageBox::NoIcon, QtText(caption::kApplication),
-                    QString::fromStdString(message), QMessageBox::Ok, this);
+    GameMessageBox box(QString::fromStdString(message), this);
     box.exec();
 }
 
