@@ -1,6 +1,9 @@
 // The game's message box: one OK button, no icon, the program's title, at the windows' zoom.
 #include "ui/GameMessageBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -35,14 +38,27 @@ int GameMessageBox::WidthForTitle(const QWidget& window) {
 }
 
 void GameMessageBox::showEvent(QShowEvent* event) {
-    // Qt sizes the box to its text and buttons, which leaves a short text's box so narrow that
-    // a window manager cuts the title ("C…").
-    // Qt then sizes the box to its layout again, so the room goes to the text's label.
+    // Qt sizes the box to its text and button, and sizes them again whenever its layout asks, so
+    // any room the box needs goes to the text's label. Two things go missing: a short message's
+    // box is so narrow that a window manager cuts the title ("C…"), and a line is measured in
+    // whole pixels, so that at some font sizes its last glyph loses a fraction of a pixel.
     QMessageBox::showEvent(event);
-    const int missing = WidthForTitle(*this) - width();
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (missing > 0 && label) {
-        label->setMinimumWidth(label->width() + missing);
+    if (!label) {
+        return;
+    }
+    int labelWidth = label->width();
+    if (!label->wordWrap()) {
+        const QFontMetricsF metrics(label->font(), label);
+        const qreal line = std::max(metrics.horizontalAdvance(label->text()),
+                                    metrics.tightBoundingRect(label->text()).right());
+        labelWidth = std::max(labelWidth, static_cast<int>(std::ceil(line)) +
+                                              label->contentsMargins().left() +
+                                              label->contentsMargins().right());
+    }
+    labelWidth += std::max(0, WidthForTitle(*this) - (width() - label->width() + labelWidth));
+    if (labelWidth > label->width()) {
+        label->setMinimumWidth(labelWidth);
         layout()->activate();
         setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
     }
