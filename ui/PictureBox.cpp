@@ -37,10 +37,11 @@ void DrawSunkenPanel(QPainter& painter, const QRect& rect, const QPalette& palet
     QRect device = rect;
     if (ratio != 1) {
         painter.scale(1 / ratio, 1 / ratio);
-        device = QRect(static_cast<int>(std::lround(ratio * rect.x())),
-                       static_cast<int>(std::lround(ratio * rect.y())),
-                       static_cast<int>(ratio * rect.width()),
-                       static_cast<int>(ratio * rect.height()));
+        const auto devicePixels = [ratio](int logical) {
+            return static_cast<int>(std::lround(ratio * logical));
+        };
+        device = QRect(devicePixels(rect.x()), devicePixels(rect.y()),
+                       devicePixels(rect.width()), devicePixels(rect.height()));
     }
     FillRing(painter, device, rings.outer, palette.dark().color(), palette.light().color());
     const QRect inner = device.adjusted(rings.outer, rings.outer, -rings.outer, -rings.outer);
