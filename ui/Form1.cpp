@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "core/numeric_text.h"
@@ -211,6 +212,8 @@ void Form1::BuildControls() {
 void Form1::LayOut() {
     const WindowZoom& zoom = WindowZoom::Instance();
     setFont(zoom.DefaultFont());
+    // The tiles' tooltips too, which Qt draws in a face of their own.
+    QToolTip::setFont(zoom.DefaultFont());
     setFixedSize(scale_.ToPixelsX(layout::kClientWidth), scale_.ToPixelsY(layout::kClientHeight));
     Label1->setGeometry(scale_.ToPixels(layout::kLabel1));
     for (int i = 0; i < kEquationCount; ++i) {
@@ -484,6 +487,9 @@ std::optional<GameKey> Form1::GameKeyOf(const QKeyEvent& event) const {
 }
 
 bool Form1::Follow(const InputOutcome& outcome) {
+    if (outcome.refusal == Refusal::TilesLocked) {
+        options_.beep();
+    }
     if (outcome.zoom) {
         ChangeZoom(*outcome.zoom);
     }
@@ -565,6 +571,7 @@ void Form1::ShowState() {
     for (int i = 0; i < kEquationCount; ++i) {
         SetAccessibleName(Label4[i], EquationAccessibleName(board, i));
     }
+    ShowTilesLocked();
     if (input.cursorShown) {
         slotCursor_->Mark(Picture1[input.cursorSlot]->geometry());
     } else {
@@ -588,6 +595,26 @@ void Form1::ShowState() {
         Timer1->stop();
     } else if (!Timer1->isActive()) {
         Timer1->start();
+    }
+}
+
+void Form1::ShowTilesLocked() {
+    QString toolTip;
+    if (TilesLocked(session_->game().attack)) {
+        toolTip = QtText(session_->View().attack.mTimeAEnabled ? caption::kLockedTileToolTip
+                                                               : caption::kTimedOutTileToolTip);
+    }
+    if (toolTip == tileToolTip_) {
+        return;
+    }
+    tileToolTip_ = toolTip;
+    for (PictureBox* tile : Picture2) {
+        tile->setToolTip(toolTip);
+        if (toolTip.isEmpty()) {
+            tile->unsetCursor();
+        } else {
+            tile->setCursor(Qt::ForbiddenCursor);
+        }
     }
 }
 

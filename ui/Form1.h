@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +44,8 @@ struct Form1Options {
     std::function<void()> endProcess = [] { std::_Exit(0); };
     // The puzzles' random source; by default one seeded from the clock.
     std::unique_ptr<RandomSource> random;
+    // The desktop's short beep, for an input that the locked tiles refuse.
+    std::function<void()> beep = [] { QApplication::beep(); };
 };
 
 class Form1 : public QWidget {
@@ -118,6 +121,8 @@ class Form1 : public QWidget {
     void ShowMessage(const std::string& message);
     // Shows the board, the time attack and the marks as they stand now.
     void ShowState();
+    // Shows on the tiles, by the pointer's shape and a tooltip, whether they are locked.
+    void ShowTilesLocked();
 
     Form1Options options_;
     // The screen's own twips, in which the window's place is kept, and the layout's twips at the
@@ -155,6 +160,8 @@ class Form1 : public QWidget {
     // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
     QTimer* holdTimer_ = nullptr;
     QPoint pressedAt_;  // where the last press came down, on the screen
+    // The tooltip the tiles show now: empty while they can be moved.
+    QString tileToolTip_;
 };
 
 }  // namespace corvil
