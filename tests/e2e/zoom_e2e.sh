@@ -2,7 +2,7 @@
 # End-to-end test of the zoom: the real corvil on a private Xvfb display with openbox, zoomed with
 # the keyboard and the wheel through the X server.
 #
-# Usage: zoom_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe
+# Usage: zoom_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe PATH/TO/corvil_layout_table
 #
 #   1. a start at 100 %: Ctrl++ three times makes the client 175 % of 4425 x 1860 twips with the
 #      frame's corner where it was; a screenshot shows every tile and slot frame at its zoomed
@@ -12,30 +12,19 @@
 #      Ctrl+0 goes back to 100 %, which the close writes.
 set -euo pipefail
 
-if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
-    echo "usage: $0 PATH/TO/corvil PATH/TO/corvil_x_probe" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
-XS_PROBE=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil PATH/TO/corvil_x_probe PATH/TO/corvil_layout_table" "$@"
+XS_PROBE=$(realpath "$2")
 xs_require_tools
+read_layout "$3"
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-zoom.XXXXXX")
-cleanup() {
-    xs_stop
-    rm -rf "$XS_TMP"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+make_temp_folder zoom
+stop_started() { xs_stop; }
+copy_game "$1"
 ini=$game_dir/corvil.ini
 shot=$XS_TMP/screen.png
 # The frame at 60, 90 px: room on the 1024 x 768 screen for the window at 300 %.
@@ -43,8 +32,6 @@ printf '[Data]\nXPOS=900\nYPOS=1350\n' >"$ini"
 
 tile_colours=(255,192,192 255,224,192 255,255,192 192,255,192 192,255,255
     192,192,255 255,192,255 255,128,128 128,255,128 128,128,255)
-slot_corners=("120 720" "1560 720" "120 1080" "3000 720" "1560 1080" "600 720" "2040 720"
-    "600 1080" "3480 720" "2040 1080")
 white=255,255,255
 # Fusion's palette, which draws the sunken borders: dark above and left, light below and right.
 dark=159,159,159
@@ -161,10 +148,11 @@ xs_screenshot "$shot"
 # Between the tile row and the first equation row there is no control.
 background=$(xs_pixels "$shot" "$((ox + $(px 2250 175))),$((oy + $(px 600 175)))")
 for d in {0..9}; do
-    expect_box "tile $d at 175 %" $((120 + 360 * d)) 240 "${tile_colours[$d]}" 175
+    read -r tx ty <<<"${tile_twips[$d]}"
+    expect_box "tile $d at 175 %" "$tx" "$ty" "${tile_colours[$d]}" 175
 done
 for s in {0..9}; do
-    read -r sx sy <<<"${slot_corners[$s]}"
+    read -r sx sy <<<"${slot_twips[$s]}"
     expect_box "slot frame $s at 175 %" "$sx" "$sy" $white 175
 done
 check_screen
