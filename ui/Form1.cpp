@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,7 +121,9 @@ Form1::Form1(Form1Options options)
     setObjectName(QStringLiteral("Form1"));
     // The zoom comes next, since the window's size depends on it.
     WindowZoom& zoom = WindowZoom::Instance();
-    zoom.SetPercent(ZoomFromSetting(GetIniString(kSection, kZoomKey, options_.executable)));
+    const std::string storedZoom = GetIniString(kSection, kZoomKey, options_.executable);
+    zoomStored_ = !storedZoom.empty();
+    zoom.SetPercent(ZoomFromSetting(storedZoom));
     scale_ = zoom.Scale(QGuiApplication::primaryScreen());
     BuildControls();
     StartUp(std::move(random));
@@ -657,18 +660,28 @@ RecordsWindow* Form1::recordsWindow() const {
 }
 
 void Form1::SavePosition() {
+    std::vector<IniValue> values;
     // A Wayland compositor places windows itself and tells no client where: keep what is stored.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
+    const bool placeKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     const QPoint corner = frameGeometry().topLeft();
-    // All in one write, so that no kill or other copy can pair one place's left with another's
-    // top.
     const std::string left = NumberText(screenScale_.ToTwipsX(corner.x()));
     const std::string top = NumberText(screenScale_.ToTwipsY(corner.y()));
-    const std::string zoom = ZoomSetting(WindowZoom::Instance().percent());
-    SetIniStrings(kSection, {{kLeftKey, left}, {kTopKey, top}, {kZoomKey, zoom}},
-                  options_.executable);
+    if (placeKnown) {
+        values.push_back({kLeftKey, left});
+        values.push_back({kTopKey, top});
+    }
+    // A file without the key reads as 100 %: a game never zoomed leaves it as it was.
+    const int zoom = WindowZoom::Instance().percent();
+    const std::string zoomText = ZoomSetting(zoom);
+    if (zoomStored_ || zoom != kNormalZoom) {
+        values.push_back({kZoomKey, zoomText});
+        zoomStored_ = true;
+    }
+    // All in one write, so that no kill or other copy can pair one place's left with another's
+    // top, or a place with another's zoom.
+    if (!values.empty()) {
+        SetIniStrings(kSection, values, options_.executable);
+    }
 }
 
 void Form1::ChangeZoom(ZoomChange change) {

@@ -134,6 +134,8 @@ class Form1 : public QWidget {
     std::array<TwipRect, kEquationCount> Label3Rect{};
     std::array<TwipRect, kEquationCount> Label4Rect{};
     bool slotFramesPlaced_ = false;
+    // Whether the settings file holds a zoom, which each save then keeps up to date.
+    bool zoomStored_ = false;
     // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
     int zoomWheelTurn_ = 0;
     std::unique_ptr<GameSession> session_;

@@ -40,8 +40,8 @@ void DrawSunkenPanel(QPainter& painter, const QRect& rect, const QPalette& palet
         const auto devicePixels = [ratio](int logical) {
             return static_cast<int>(std::lround(ratio * logical));
         };
-        device = QRect(devicePixels(rect.x()), devicePixels(rect.y()),
-                       devicePixels(rect.width()), devicePixels(rect.height()));
+        device = QRect(devicePixels(rect.x()), devicePixels(rect.y()), devicePixels(rect.width()),
+                       devicePixels(rect.height()));
     }
     FillRing(painter, device, rings.outer, palette.dark().color(), palette.light().color());
     const QRect inner = device.adjusted(rings.outer, rings.outer, -rings.outer, -rings.outer);

@@ -45,7 +45,8 @@ frm_Version::frm_Version() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     const QRect imageRect = scale.ToPixels(about::kImage1);
     image->setGeometry(imageRect);
     // Whole source pixels, never blurred: the icon is drawn pixel by pixel.
-    image->setPixmap(ProgramIcon().pixmap(kIconPixels, kIconPixels)
+    image->setPixmap(ProgramIcon()
+                         .pixmap(kIconPixels, kIconPixels)
                          .scaled(imageRect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
     auto* name = new QLabel(QtText(caption::kAboutName), this);

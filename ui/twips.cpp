@@ -18,9 +18,7 @@ int CentredStart(double outerTwips, double innerTwips) {
 }
 
 TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY, int zoomPercent)
-    : twipsPerPixelX_(twipsPerPixelX),
-      twipsPerPixelY_(twipsPerPixelY),
-      zoomPercent_(zoomPercent) {}
+    : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY), zoomPercent_(zoomPercent) {}
 
 TwipScale TwipScale::ForScreen(const QScreen* screen, int zoomPercent) {
     return TwipScale(kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX()),

@@ -14,15 +14,29 @@ TEST(ZoomedTo, EachKeyMovesOneStepAndStopsAtTheEnds) {
         ZoomChange change;
         int expected;
     } cases[] = {
-        {100, ZoomChange::In, 125},   {125, ZoomChange::In, 150},  {150, ZoomChange::In, 175},
-        {175, ZoomChange::In, 200},   {200, ZoomChange::In, 250},  {250, ZoomChange::In, 300},
-        {300, ZoomChange::In, 300},   {300, ZoomChange::Out, 250}, {250, ZoomChange::Out, 200},
-        {200, ZoomChange::Out, 175},  {175, ZoomChange::Out, 150}, {150, ZoomChange::Out, 125},
-        {125, ZoomChange::Out, 100},  {100, ZoomChange::Out, 100}, {300, ZoomChange::Reset, 100},
+        {100, ZoomChange::In, 125},
+        {125, ZoomChange::In, 150},
+        {150, ZoomChange::In, 175},
+        {175, ZoomChange::In, 200},
+        {200, ZoomChange::In, 250},
+        {250, ZoomChange::In, 300},
+        {300, ZoomChange::In, 300},
+        {300, ZoomChange::Out, 250},
+        {250, ZoomChange::Out, 200},
+        {200, ZoomChange::Out, 175},
+        {175, ZoomChange::Out, 150},
+        {150, ZoomChange::Out, 125},
+        {125, ZoomChange::Out, 100},
+        {100, ZoomChange::Out, 100},
+        {300, ZoomChange::Reset, 100},
         {100, ZoomChange::Reset, 100},
         // Between steps or beyond them: the nearest step in the key's direction.
-        {110, ZoomChange::In, 125},   {110, ZoomChange::Out, 100}, {50, ZoomChange::Out, 100},
-        {50, ZoomChange::In, 100},    {999, ZoomChange::Out, 300}, {999, ZoomChange::In, 300},
+        {110, ZoomChange::In, 125},
+        {110, ZoomChange::Out, 100},
+        {50, ZoomChange::Out, 100},
+        {50, ZoomChange::In, 100},
+        {999, ZoomChange::Out, 300},
+        {999, ZoomChange::In, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + ", change " +
@@ -48,13 +62,17 @@ TEST(ZoomFromSetting, OnlyAStepWrittenAsAPlainNumberIsAZoom) {
         std::string text;
         int expected;
     } cases[] = {
-        {"100", 100},  {"125", 125}, {"150", 150}, {"175", 175},  {"200", 200},  {"250", 250},
-        {"300", 300},  {"0150", 150},
-        {"", 100},     // missing
-        {"abc", 100},  {"150abc", 100}, {"150.0", 100}, {"+150", 100}, {"1 50", 100},
-        {"-150", 100},  // malformed
-        {"0", 100},    {"50", 100},  {"110", 100}, {"301", 100},  {"1000", 100},
-        {"99999999999999999999", 100},  // no step, or beyond every integer
+        {"100", 100},   {"125", 125},
+        {"150", 150},   {"175", 175},
+        {"200", 200},   {"250", 250},
+        {"300", 300},   {"0150", 150},
+        {"", 100},  // missing
+        {"abc", 100},   {"150abc", 100},
+        {"150.0", 100}, {"+150", 100},
+        {"1 50", 100},  {"-150", 100},  // malformed
+        {"0", 100},     {"50", 100},
+        {"110", 100},   {"301", 100},
+        {"1000", 100},  {"99999999999999999999", 100},  // no step, or beyond every integer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");

@@ -158,7 +158,8 @@ class LockedBoardTest : public QObject {
             int beeps;
         } inputs[] = {
             {"a drag of a tile", [&] { DragTile(*form, 2, InsideSlot(0)); }, 1},
-            {"a click on a tile", [&] { DragTile(*form, 7, {8 + 24 * 7 + 8, 24}); }, 1},
+            {"a click on a tile", [&] { DragTile(*form, 7, Tile(*form, 7)->geometry().center()); },
+             1},
             {"a digit key", [&] { QTest::keyClick(form.get(), Qt::Key_3); }, 1},
             {"Delete", [&] { QTest::keyClick(form.get(), Qt::Key_Delete); }, 1},
             {"an arrow key", [&] { QTest::keyClick(form.get(), Qt::Key_Left); }, 0},
@@ -169,8 +170,17 @@ class LockedBoardTest : public QObject {
                            Qt::RightButton);
              },
              0},
-            {"a click on the background", [&] { QTest::mouseClick(form.get(), Qt::LeftButton, {}, {150, 40}); }, 0},
-            {"the zoom keys", [&] { QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier); QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier); }, 0},
+            {"a click on the background",
+             [&] {
+                 QTest::mouseClick(form.get(), Qt::LeftButton, {}, {150, 40});
+             },
+             0},
+            {"the zoom keys",
+             [&] {
+                 QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+                 QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+             },
+             0},
         };
         for (const auto& input : inputs) {
             const int beepsBefore = folder.beepCount;

@@ -56,12 +56,12 @@ QList<QPair<QString, TwipRect>> ControlsInTwips() {
     // Nudged by start-up: 30 twips (2 pixels at 96 dpi) down, the signs also right.
     for (int i = 0; i < kEquationCount; ++i) {
         const layout::EquationRow& row = layout::kEquationRows[i];
-        controls.append({QStringLiteral("Label2(%1)").arg(i),
-                         {row.op.x + 30, row.op.y + 30, 255, 255}});
-        controls.append({QStringLiteral("Label3(%1)").arg(i),
-                         {row.equals.x + 30, row.op.y + 30, 255, 255}});
-        controls.append({QStringLiteral("Label4(%1)").arg(i),
-                         {row.result.x, row.op.y + 30, 375, 255}});
+        controls.append(
+            {QStringLiteral("Label2(%1)").arg(i), {row.op.x + 30, row.op.y + 30, 255, 255}});
+        controls.append(
+            {QStringLiteral("Label3(%1)").arg(i), {row.equals.x + 30, row.op.y + 30, 255, 255}});
+        controls.append(
+            {QStringLiteral("Label4(%1)").arg(i), {row.result.x, row.op.y + 30, 375, 255}});
     }
     return controls;
 }
@@ -77,8 +77,8 @@ void PressKey(QWidget& form, int key, Qt::KeyboardModifiers modifiers = Qt::Cont
 void TurnWheel(QWidget& form, int eighthsOfADegree,
                Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     const QPointF at(150, 40);
-    QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, eighthsOfADegree),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, eighthsOfADegree), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&form, &wheel);
 }
 
@@ -159,8 +159,10 @@ class ZoomTest : public QObject {
         } steps[] = {
             {"Ctrl++", [&] { PressKey(*form, Qt::Key_Plus); }, 125},
             {"Ctrl+=", [&] { PressKey(*form, Qt::Key_Equal); }, 150},
-            {"Ctrl+Shift++", [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier); }, 175},
-            {"keypad Ctrl++", [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); }, 200},
+            {"Ctrl+Shift++",
+             [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier); }, 175},
+            {"keypad Ctrl++",
+             [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); }, 200},
             {"Ctrl+-", [&] { PressKey(*form, Qt::Key_Minus); }, 175},
             {"half a notch", [&] { TurnWheel(*form, 60); }, 175},
             {"and the other half", [&] { TurnWheel(*form, 60); }, 200},
@@ -170,7 +172,8 @@ class ZoomTest : public QObject {
             {"a notch down", [&] { TurnWheel(*form, -120); }, 250},
             {"the wheel without Ctrl", [&] { TurnWheel(*form, 120, Qt::NoModifier); }, 250},
             {"+ without Ctrl", [&] { PressKey(*form, Qt::Key_Plus, Qt::NoModifier); }, 250},
-            {"Alt+Ctrl++", [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier); }, 250},
+            {"Alt+Ctrl++",
+             [&] { PressKey(*form, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier); }, 250},
             {"Ctrl+0", [&] { PressKey(*form, Qt::Key_0); }, 100},
             {"below the smallest", [&] { PressKey(*form, Qt::Key_Minus); }, 100},
         };
@@ -207,8 +210,7 @@ class ZoomTest : public QObject {
         QFETCH(QString, stored);
         QFETCH(int, zoom);
         const bool placed = QTest::currentDataTag() != QStringLiteral("without a position");
-        GameInTempFolder folder("[Data]\n" +
-                                std::string(placed ? "XPOS=1500\nYPOS=3000\n" : "") +
+        GameInTempFolder folder("[Data]\n" + std::string(placed ? "XPOS=1500\nYPOS=3000\n" : "") +
                                 stored.toStdString());
         auto form = folder.MakeForm();
         QCOMPARE(WindowZoom::Instance().percent(), zoom);
@@ -221,7 +223,9 @@ class ZoomTest : public QObject {
         }
         form->close();
         QVERIFY(folder.endCount > 0);
-        QCOMPARE(folder.Read("ZOOM"), std::to_string(zoom));
+        // A file without a value, which reads as 100 %, is left so.
+        const bool noValue = stored.isEmpty() || stored == QStringLiteral("ZOOM=\n");
+        QCOMPARE(folder.Read("ZOOM"), noValue ? std::string() : std::to_string(zoom));
         if (placed) {
             QCOMPARE(folder.Read("XPOS"), std::string("1500"));
             QCOMPARE(folder.Read("YPOS"), std::string("3000"));
@@ -241,6 +245,10 @@ class ZoomTest : public QObject {
         WindowZoom::Instance().SetPercent(kNormalZoom);
         auto again = folder.MakeForm();
         QCOMPARE(again->size(), QSize(Pixels(4425, 175), Pixels(1860, 175)));
+        // Back to 100 %, which the file then says.
+        PressKey(*again, Qt::Key_0);
+        again->close();
+        QCOMPARE(folder.Read("ZOOM"), std::string("100"));
     }
 
     void aBorderOfOnePixelRingsIsQtsOwnSunkenPanel_data() {
@@ -290,10 +298,8 @@ class ZoomTest : public QObject {
             const char* name;
             TwipRect twips;
         } controls[] = {
-            {"Image1", layout::about::kImage1},
-            {"Label3", layout::about::kLabel3},
-            {"Label2(1)", layout::about::kLabel2},
-            {"Command1", layout::about::kCommand1},
+            {"Image1", layout::about::kImage1},    {"Label3", layout::about::kLabel3},
+            {"Label2(1)", layout::about::kLabel2}, {"Command1", layout::about::kCommand1},
             {"Label1", layout::about::kLabel1},
         };
         for (const auto& control : controls) {
