@@ -181,6 +181,8 @@ class TextFitsTest : public QObject {
             box.show();
             QVERIFY(QTest::qWaitForWindowExposed(&box));
             QCOMPARE(box.windowTitle(), QStringLiteral("Corvil"));
+            // At the windows' zoom, as the rest of the game.
+            QCOMPARE(box.font().pointSizeF(), 9.0 * zoom / 100);
             QVERIFY2(box.width() >= GameMessageBox::WidthForTitle(box),
                      qPrintable(QStringLiteral("%1 wide, the title needs %2")
                                     .arg(box.width())
