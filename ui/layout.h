@@ -48,9 +48,9 @@ inline constexpr int kEqualsWidth = 255;
 inline constexpr int kResultWidth = 375;
 inline constexpr int kEquationLabelHeight = 255;
 
-// The score. 30 twips taller than the first layout's 255, in which the bold Gothic's glyphs
-// lost their top row.
-inline constexpr TwipRect kLabel6{2880, 1080, 1455, 285};
+// The score. The first layout's 1080 and 255 grown by 15 twips above and below, so that its
+// line stays where it stood: within 255 the bold Gothic's glyphs lost their top row.
+inline constexpr TwipRect kLabel6{2880, 1065, 1455, 285};
 inline constexpr TwipRect kLabel5{2760, 1440, 1335, 375};  // countdown and clock
 inline constexpr TwipRect kCommand1{120, 1440, 1095, 375};
 inline constexpr TwipRect kCommand2{1440, 1440, 855, 375};
