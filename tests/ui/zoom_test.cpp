@@ -188,6 +188,21 @@ class ZoomTest : public QObject {
         QCOMPARE(form->game().board.slotText[0], std::string());
     }
 
+    void aWindowThatWouldShrinkOutOfReachIsCentred() {
+        // At 300 % the window reaches the screen from 800 pixels left of it; at 100 % it would not.
+        GameInTempFolder folder("[Data]\nXPOS=-12000\nYPOS=1500\nZOOM=300\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(-800, 100));
+        PressKey(*form, Qt::Key_Minus);
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(-800, 100));  // 738 wide: still reached
+        PressKey(*form, Qt::Key_0);
+        // A shown window moves when the window system has moved it.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_COMPARE(form->frameGeometry().center() / 4, screen.center() / 4);
+    }
+
     void theZoomIsReadAtStartAndWrittenAtTheEnd_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("zoom");
