@@ -19,12 +19,6 @@ QWidget* Tile(const QWidget& form, int d) {
     return Control(form, QStringLiteral("Picture2(%1)").arg(d));
 }
 
-// A point well inside slot s, in client pixels at 100 %.
-QPoint InsideSlot(int s) {
-    const TwipPoint corner = layout::kSlotCorners[s];
-    return QPoint(corner.x, corner.y) / 15 + QPoint(9, 9);
-}
-
 // Answers every message box with OK while it lives.
 class AnswerMessages {
   public:
@@ -41,31 +35,19 @@ class AnswerMessages {
     QTimer poll_;
 };
 
-void StartAttack(Form1& form) {
-    ChooseFromPopup(QStringLiteral("mTimeA"));
-    SendMouse(&form, QEvent::MouseButtonPress, {3, 100}, Qt::RightButton, Qt::RightButton);
-}
-
 // Starts an attack and wins it: three boards of the zero random source solved after the
 // countdown.
 void WinAnAttack(Form1& form) {
     StartAttack(form);
-    for (int tick = 0; tick < 40; ++tick) {
-        form.Timer1Timer();
-    }
+    Ticks(form, 40);
     for (int answer = 0; answer < 3; ++answer) {
-        for (int s = 0; s < kSlotCount; ++s) {
-            DragTile(form, s, InsideSlot(s));
-        }
-        QTest::mouseClick(Control(form, QStringLiteral("Command1")), Qt::LeftButton);
+        SolveAndCheck(form);
     }
 }
 
 // The clock of an attack under way runs to its end.
 void RunOut(Form1& form) {
-    for (int tick = 0; tick < 30 + 10000; ++tick) {
-        form.Timer1Timer();
-    }
+    Ticks(form, 30 + 10000);
 }
 
 // What the tile's tooltip shows when the pointer rests on it.
