@@ -62,9 +62,21 @@ InputOutcome BoardInput::Key(GameKey key) {
         }
         case GameKey::Menu:
             return OpenMenu(MenuPlace::Focus);
+        case GameKey::ZoomIn:
+            return Zoom(ZoomChange::In);
+        case GameKey::ZoomOut:
+            return Zoom(ZoomChange::Out);
+        case GameKey::ZoomReset:
+            return Zoom(ZoomChange::Reset);
         default:
             return MoveCursor(key);
     }
+}
+
+InputOutcome BoardInput::Zoom(ZoomChange change) {
+    InputOutcome outcome;
+    outcome.zoom = change;
+    return outcome;
 }
 
 InputOutcome BoardInput::MoveCursor(GameKey key) {

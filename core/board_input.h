@@ -9,6 +9,7 @@
 #include "core/game_view.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
+#include "core/zoom.h"
 
 namespace corvil {
 
@@ -34,6 +35,10 @@ enum class GameKey {
     Check,   // "チェック"
     Cancel,  // lets the chosen tile go
     Menu,    // opens the popup menu at the focus
+    // Draw the windows a zoom step larger or smaller, or at the layout's own size.
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
 };
 
 constexpr GameKey DigitKey(int digit) {
@@ -92,6 +97,7 @@ struct InputOutcome {
     Refusal refusal = Refusal::None;
     std::optional<MenuPlace> openMenu;  // the window opens the menu there, now
     bool watchHold = false;             // a finger that stays down kTouchHoldMs is a hold
+    std::optional<ZoomChange> zoom;     // the window draws itself at another zoom, now
 };
 
 class BoardInput {
@@ -112,6 +118,7 @@ class BoardInput {
 
   private:
     InputOutcome MoveCursor(GameKey key);
+    static InputOutcome Zoom(ZoomChange change);
     InputOutcome ShowCursorAfter(Refusal refusal);
     InputOutcome PressTile(const Press& press, const TileDragHook& dragTile);
     // A click that did not move the tile: chooses it, or puts the chosen one where it stands.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,15 +14,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "core/numeric_text.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
 #include "ui/AttackRecorder.h"
+#include "ui/GameMessageBox.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/RecordsWindow.h"
@@ -33,6 +36,7 @@
 #include "ui/program_look.h"
 #include "ui/reachable_place.h"
 #include "ui/window_services.h"
+#include "ui/window_zoom.h"
 
 namespace corvil {
 
@@ -43,6 +47,7 @@ constexpr std::string_view kSection = "Data";
 constexpr std::string_view kLeftKey = "XPOS";
 constexpr std::string_view kTopKey = "YPOS";
 constexpr std::string_view kBestTimeKey = "MAX";
+constexpr std::string_view kZoomKey = "ZOOM";
 
 constexpr int kTimer1IntervalMs = 100;
 
@@ -66,6 +71,30 @@ QString IndexedName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+// The zoom keys: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or
+// the keypad.
+std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::ControlModifier) {
+        return std::nullopt;
+    }
+    switch (event.key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return GameKey::ZoomIn;
+        case Qt::Key_Minus:
+            return GameKey::ZoomOut;
+        case Qt::Key_0:
+            return GameKey::ZoomReset;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Only a real change is told to a screen reader, not every tick's repetition.
 void SetAccessibleName(QWidget* widget, const QString& name) {
     if (widget->accessibleName() != name) {
@@ -83,11 +112,19 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
 }  // namespace
 
 Form1::Form1(Form1Options options)
-    : options_(std::move(options)), scale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())) {
+    : options_(std::move(options)),
+      screenScale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())),
+      scale_(screenScale_) {
     // The first step of start-up: the one seeding of the run, before anything else is made.
     std::unique_ptr<RandomSource> random =
         options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>();
     setObjectName(QStringLiteral("Form1"));
+    // The zoom comes next, since the window's size depends on it.
+    WindowZoom& zoom = WindowZoom::Instance();
+    const std::string storedZoom = GetIniString(kSection, kZoomKey, options_.executable);
+    zoomStored_ = !storedZoom.empty();
+    zoom.SetPercent(ZoomFromSetting(storedZoom));
+    scale_ = zoom.Scale(QGuiApplication::primaryScreen());
     BuildControls();
     StartUp(std::move(random));
 }
@@ -103,12 +140,10 @@ void Form1::BuildControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(scale_.ToPixelsX(layout::kClientWidth), scale_.ToPixelsY(layout::kClientHeight));
 
     // Later controls stack above earlier ones. The labels come first, beneath everything else,
     // as labels drawn on the window itself would be.
     Label1 = MakeLabel(this, QStringLiteral("Label1"), {});
-    Label1->setGeometry(scale_.ToPixels(layout::kLabel1));
 
     // Placed by start-up, which nudges them from their places in the layout.
     for (int i = 0; i < kEquationCount; ++i) {
@@ -118,35 +153,26 @@ void Form1::BuildControls() {
     }
 
     Label6 = MakeLabel(this, QStringLiteral("Label6"), {});
-    Label6->setGeometry(scale_.ToPixels(layout::kLabel6));
-    Label6->setFont(Font(fonts::kClock));
     Label5 = MakeLabel(this, QStringLiteral("Label5"), {});
-    Label5->setGeometry(scale_.ToPixels(layout::kLabel5));
-    Label5->setFont(Font(fonts::kClock));
 
     for (int s = 0; s < kSlotCount; ++s) {
         Text1[s] = new SlotRecordBox(this);
         Text1[s]->setObjectName(IndexedName("Text1", s));
-        Text1[s]->setGeometry(scale_.ToPixels(layout::SlotRecordRect(s)));
 
         Picture1[s] = new PictureBox(QtColour(layout::kSlotFrameColour), this);
         Picture1[s]->setObjectName(IndexedName("Picture1", s));
-        Picture1[s]->setGeometry(scale_.ToPixels(layout::SlotFrameRect(s)));
     }
     // Made after the frames, so that a tile standing in a slot covers its frame.
     for (int d = 0; d < kTileCount; ++d) {
         Picture2[d] = new PictureBox(QtColour(layout::kTileColours[d]), this);
         Picture2[d]->setObjectName(IndexedName("Picture2", d));
-        Picture2[d]->setGeometry(scale_.ToPixels(layout::TileRect(d)));
     }
 
     Command1 = new QPushButton(QtText(caption::kCheck), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(scale_.ToPixels(layout::kCommand1));
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
     Command2 = new QPushButton(QtText(caption::kNext), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(scale_.ToPixels(layout::kCommand2));
     Command2->hide();
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
 
@@ -172,6 +198,77 @@ void Form1::BuildControls() {
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         control->installEventFilter(this);
     }
+
+    // Where the layout puts them; start-up then nudges the equation labels and puts the frames
+    // on the slots.
+    for (int i = 0; i < kEquationCount; ++i) {
+        const layout::EquationRow& row = layout::kEquationRows[i];
+        Label2Rect[i] = {row.op.x, row.op.y, layout::kOperatorWidth, layout::kEquationLabelHeight};
+        Label3Rect[i] = {row.equals.x, row.equals.y, layout::kEqualsWidth,
+                         layout::kEquationLabelHeight};
+        Label4Rect[i] = {row.result.x, row.result.y, layout::kResultWidth,
+                         layout::kEquationLabelHeight};
+    }
+    LayOut();
+}
+
+void Form1::LayOut() {
+    const WindowZoom& zoom = WindowZoom::Instance();
+    setFont(zoom.DefaultFont());
+    // The tiles' tooltips too, which Qt draws in a face of their own.
+    QToolTip::setFont(zoom.DefaultFont());
+    setFixedSize(scale_.ToPixelsX(layout::kClientWidth), scale_.ToPixelsY(layout::kClientHeight));
+    Label1->setGeometry(scale_.ToPixels(layout::kLabel1));
+    for (int i = 0; i < kEquationCount; ++i) {
+        Label2[i]->setGeometry(scale_.ToPixels(Label2Rect[i]));
+        Label3[i]->setGeometry(scale_.ToPixels(Label3Rect[i]));
+        Label4[i]->setGeometry(scale_.ToPixels(Label4Rect[i]));
+    }
+    Label6->setGeometry(scale_.ToPixels(layout::kLabel6));
+    Label6->setFont(zoom.Font(fonts::kClock));
+    Label5->setGeometry(scale_.ToPixels(layout::kLabel5));
+    Label5->setFont(zoom.Font(fonts::kClock));
+
+    // Lines the layout gives in screen pixels grow with the zoom as the twips do.
+    const auto pixels = [this](int screenPixels) {
+        return scale_.ToPixelsX(PixelToTwipX(screenPixels));
+    };
+    const BorderRings rings{pixels(1), pixels(2) - pixels(1)};
+    const int drawingAreaInset = pixels(2);
+    for (int s = 0; s < kSlotCount; ++s) {
+        Text1[s]->setGeometry(scale_.ToPixels(layout::SlotRecordRect(s)));
+        Picture1[s]->setGeometry(scale_.ToPixels(SlotFrameRect(s)));
+        Picture1[s]->SetBorder(rings, drawingAreaInset);
+    }
+    for (int d = 0; d < kTileCount; ++d) {
+        if (!session_) {
+            Picture2[d]->setGeometry(scale_.ToPixels(layout::TileRect(d)));
+        }
+        Picture2[d]->SetBorder(rings, drawingAreaInset);
+        Picture2[d]->MoveText(DigitPlace());
+    }
+    Command1->setGeometry(scale_.ToPixels(layout::kCommand1));
+    Command2->setGeometry(scale_.ToPixels(layout::kCommand2));
+    const MarkFrame::Widths markWidths{pixels(1), pixels(3) - pixels(1)};
+    slotCursor_->SetWidths(markWidths);
+    selectionMark_->SetWidths(markWidths);
+    if (session_) {
+        ShowState();
+    }
+}
+
+TwipRect Form1::SlotFrameRect(int s) const {
+    const TwipRect frame = layout::SlotFrameRect(s);
+    if (!slotFramesPlaced_) {
+        return frame;
+    }
+    const TwipRect slot = layout::SlotRecordRect(s);
+    return {slot.left, slot.top, frame.width, frame.height};
+}
+
+QPoint Form1::DigitPlace() const {
+    return {scale_.ToPixelsX(PixelToTwipX(layout::kDigitPixelsFromLeft)),
+            scale_.ToPixelsY(PixelToTwipY(layout::kDigitPixelsFromTop))};
 }
 
 GameHooks Form1::Hooks() {
@@ -220,8 +317,8 @@ std::int32_t Form1::PlaceWindowAndReadBestTime() {
     const double left = LeadingNumber(storedLeft);
     const double top = LeadingNumber(GetIniString(kSection, kTopKey, options_.executable));
     const QPoint corner(
-        std::clamp(scale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
-        std::clamp(scale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
+        std::clamp(screenScale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
+        std::clamp(screenScale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
     // A place left by a screen that is gone would put the window out of the player's reach.
     if (TitleBarReachable(*this, corner)) {
         move(corner);
@@ -235,32 +332,23 @@ void Form1::NudgeEquationLabels() {
     const std::int32_t down = PixelToTwipY(layout::kEquationNudgePixels);
     const std::int32_t right = PixelToTwipX(layout::kEquationNudgePixels);
     for (int i = 0; i < kEquationCount; ++i) {
-        const layout::EquationRow& row = layout::kEquationRows[i];
-        TwipPoint op = row.op;
-        TwipPoint equals = row.equals;
-        TwipPoint result = row.result;
-        op.y += down;
-        op.x += right;
-        equals.y = op.y;
-        equals.x += right;
-        result.y = op.y;
-        Label2[i]->setGeometry(
-            scale_.ToPixels({op.x, op.y, layout::kOperatorWidth, layout::kEquationLabelHeight}));
-        Label3[i]->setGeometry(scale_.ToPixels(
-            {equals.x, equals.y, layout::kEqualsWidth, layout::kEquationLabelHeight}));
-        Label4[i]->setGeometry(scale_.ToPixels(
-            {result.x, result.y, layout::kResultWidth, layout::kEquationLabelHeight}));
+        Label2Rect[i].top += down;
+        Label2Rect[i].left += right;
+        Label3Rect[i].top = Label2Rect[i].top;
+        Label3Rect[i].left += right;
+        Label4Rect[i].top = Label2Rect[i].top;
+        Label2[i]->setGeometry(scale_.ToPixels(Label2Rect[i]));
+        Label3[i]->setGeometry(scale_.ToPixels(Label3Rect[i]));
+        Label4[i]->setGeometry(scale_.ToPixels(Label4Rect[i]));
     }
 }
 
 void Form1::SetUpTilesAndSlots() {
-    const QPoint digitAt(scale_.ToPixelsX(PixelToTwipX(layout::kDigitPixelsFromLeft)),
-                         scale_.ToPixelsY(PixelToTwipY(layout::kDigitPixelsFromTop)));
+    slotFramesPlaced_ = true;
     for (int d = 0; d < kTileCount; ++d) {
-        Picture2[d]->DrawText(QString::number(d), digitAt);
+        Picture2[d]->DrawText(QString::number(d), DigitPlace());
         Text1[d]->hide();
-        const TwipRect slot = layout::SlotRecordRect(d);
-        Picture1[d]->move(scale_.ToPixels(slot.left, slot.top));
+        Picture1[d]->setGeometry(scale_.ToPixels(SlotFrameRect(d)));
     }
 }
 
@@ -338,7 +426,7 @@ InputOutcome Form1::PressOn(QObject* watched, const QMouseEvent& press) {
     if (tile != Picture2.end()) {
         input.target = PressTarget::Tile;
         input.tile = static_cast<int>(tile - Picture2.begin());
-        const QPoint inDrawingArea = at - PictureBox::DrawingAreaOrigin();
+        const QPoint inDrawingArea = at - Picture2[input.tile]->DrawingAreaOrigin();
         input.x = scale_.ToTwipsX(inDrawingArea.x());
         input.y = scale_.ToTwipsY(inDrawingArea.y());
         return session_->input().PressAt(input,
@@ -365,6 +453,9 @@ TileDrag Form1::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
 }
 
 std::optional<GameKey> Form1::GameKeyOf(const QKeyEvent& event) const {
+    if (const std::optional<GameKey> zoomKey = ZoomKey(event)) {
+        return zoomKey;
+    }
     const int key = event.key();
     const bool shiftF10 = key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier;
     if (key == Qt::Key_Menu || shiftF10) {
@@ -399,6 +490,12 @@ std::optional<GameKey> Form1::GameKeyOf(const QKeyEvent& event) const {
 }
 
 bool Form1::Follow(const InputOutcome& outcome) {
+    if (outcome.refusal == Refusal::TilesLocked) {
+        options_.beep();
+    }
+    if (outcome.zoom) {
+        ChangeZoom(*outcome.zoom);
+    }
     ShowState();
     if (const std::optional<FocusTarget> focus = session_->View().input.focus) {
         const auto& controls = focus->kind == FocusTarget::Kind::Slot ? Picture1 : Picture2;
@@ -444,8 +541,7 @@ void Form1::ShowMessage(const std::string& message) {
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
-    QMessageBox box(QMessageBox::NoIcon, QtText(caption::kApplication),
-                    QString::fromStdString(message), QMessageBox::Ok, this);
+    GameMessageBox box(QString::fromStdString(message), this);
     box.exec();
 }
 
@@ -463,7 +559,9 @@ void Form1::ShowState() {
     }
     for (int d = 0; d < kTileCount; ++d) {
         if (d != view.heldTile) {
-            Picture2[d]->move(scale_.ToPixels(board.tileLeft[d], board.tileTop[d]));
+            const TwipRect tile{RoundToInt32(board.tileLeft[d]), RoundToInt32(board.tileTop[d]),
+                                layout::kTileSize, layout::kTileSize};
+            Picture2[d]->setGeometry(scale_.ToPixels(tile));
         }
     }
 
@@ -476,6 +574,7 @@ void Form1::ShowState() {
     for (int i = 0; i < kEquationCount; ++i) {
         SetAccessibleName(Label4[i], EquationAccessibleName(board, i));
     }
+    ShowTilesLocked();
     if (input.cursorShown) {
         slotCursor_->Mark(Picture1[input.cursorSlot]->geometry());
     } else {
@@ -499,6 +598,26 @@ void Form1::ShowState() {
         Timer1->stop();
     } else if (!Timer1->isActive()) {
         Timer1->start();
+    }
+}
+
+void Form1::ShowTilesLocked() {
+    QString toolTip;
+    if (TilesLocked(session_->game().attack)) {
+        toolTip = QtText(session_->View().attack.mTimeAEnabled ? caption::kLockedTileToolTip
+                                                               : caption::kTimedOutTileToolTip);
+    }
+    if (toolTip == tileToolTip_) {
+        return;
+    }
+    tileToolTip_ = toolTip;
+    for (PictureBox* tile : Picture2) {
+        tile->setToolTip(toolTip);
+        if (toolTip.isEmpty()) {
+            tile->unsetCursor();
+        } else {
+            tile->setCursor(Qt::ForbiddenCursor);
+        }
     }
 }
 
@@ -541,16 +660,60 @@ RecordsWindow* Form1::recordsWindow() const {
 }
 
 void Form1::SavePosition() {
+    std::vector<IniValue> values;
     // A Wayland compositor places windows itself and tells no client where: keep what is stored.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    const bool placeKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const QPoint corner = frameGeometry().topLeft();
+    const std::string left = NumberText(screenScale_.ToTwipsX(corner.x()));
+    const std::string top = NumberText(screenScale_.ToTwipsY(corner.y()));
+    if (placeKnown) {
+        values.push_back({kLeftKey, left});
+        values.push_back({kTopKey, top});
+    }
+    // A file without the key reads as 100 %: a game never zoomed leaves it as it was.
+    const int zoom = WindowZoom::Instance().percent();
+    const std::string zoomText = ZoomSetting(zoom);
+    if (zoomStored_ || zoom != kNormalZoom) {
+        values.push_back({kZoomKey, zoomText});
+        zoomStored_ = true;
+    }
+    // All in one write, so that no kill or other copy can pair one place's left with another's
+    // top, or a place with another's zoom.
+    if (!values.empty()) {
+        SetIniStrings(kSection, values, options_.executable);
+    }
+}
+
+void Form1::ChangeZoom(ZoomChange change) {
+    WindowZoom& zoom = WindowZoom::Instance();
+    const int percent = ZoomedTo(zoom.percent(), change);
+    if (percent == zoom.percent()) {
         return;
     }
     const QPoint corner = frameGeometry().topLeft();
-    // Both in one write, so that no kill or other copy can pair one place's left with another's
-    // top.
-    const std::string left = NumberText(scale_.ToTwipsX(corner.x()));
-    const std::string top = NumberText(scale_.ToTwipsY(corner.y()));
-    SetIniStrings(kSection, {{kLeftKey, left}, {kTopKey, top}}, options_.executable);
+    zoom.SetPercent(percent);
+    scale_ = zoom.Scale(QGuiApplication::primaryScreen());
+    LayOut();
+    if (!TitleBarReachable(*this, corner)) {
+        CentreOnScreen(this);
+    } else if (frameGeometry().topLeft() != corner) {
+        move(pos() + corner - frameGeometry().topLeft());
+    }
+}
+
+void Form1::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // A fine wheel or a touchpad sends parts of a notch; a whole notch is one step.
+    zoomWheelTurn_ += event->angleDelta().y();
+    while (std::abs(zoomWheelTurn_) >= kWheelNotch) {
+        const bool in = zoomWheelTurn_ > 0;
+        zoomWheelTurn_ -= in ? kWheelNotch : -kWheelNotch;
+        Follow(session_->input().Key(in ? GameKey::ZoomIn : GameKey::ZoomOut));
+    }
 }
 
 }  // namespace corvil

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "core/game.h"
 #include "core/game_session.h"
 #include "core/random_source.h"
+#include "core/zoom.h"
 #include "records/records_database.h"
 #include "settings/settings_file.h"
 #include "ui/twips.h"
@@ -42,6 +44,8 @@ struct Form1Options {
     std::function<void()> endProcess = [] { std::_Exit(0); };
     // The puzzles' random source; by default one seeded from the clock.
     std::unique_ptr<RandomSource> random;
+    // The desktop's short beep, for an input that the locked tiles refuse.
+    std::function<void()> beep = [] { QApplication::beep(); };
 };
 
 class Form1 : public QWidget {
@@ -60,7 +64,8 @@ class Form1 : public QWidget {
     void Timer1Timer();
     void mTimeAClick();
 
-    // Writes the window's position to the settings file, as the shut-down does, and goes on.
+    // Writes the window's position and zoom to the settings file, as the shut-down does, and
+    // goes on.
     void SavePosition();
 
     // The game's history of attacks, opened on first use: not before the window is shown.
@@ -79,6 +84,7 @@ class Form1 : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -86,11 +92,20 @@ class Form1 : public QWidget {
     // as abandoned, then the process ends.
     void EndProcess();
     void BuildControls();
+    // Gives every control its place, size, font and line widths from the layout at the zoom.
+    void LayOut();
+    // Draws the window at the next larger or smaller zoom step, or at the layout's own size,
+    // keeping its outer top-left corner where it stands.
+    void ChangeZoom(ZoomChange change);
     GameHooks Hooks();
     void StartUp(std::unique_ptr<RandomSource> random);
     // Places the window as the settings say, or centred, and gives the stored best time.
     std::int32_t PlaceWindowAndReadBestTime();
     void NudgeEquationLabels();
+    // Slot frame s: below the client area until start-up puts it on its slot.
+    TwipRect SlotFrameRect(int s) const;
+    // Where each tile's digit is drawn inside its drawing area, in pixels.
+    QPoint DigitPlace() const;
     void SetUpTilesAndSlots();
 
     // A press on the window or on one of its controls, handed to the game's input rules.
@@ -106,9 +121,23 @@ class Form1 : public QWidget {
     void ShowMessage(const std::string& message);
     // Shows the board, the time attack and the marks as they stand now.
     void ShowState();
+    // Shows on the tiles, by the pointer's shape and a tooltip, whether they are locked.
+    void ShowTilesLocked();
 
     Form1Options options_;
-    const TwipScale scale_;
+    // The screen's own twips, in which the window's place is kept, and the layout's twips at the
+    // zoom, in which every control is placed.
+    const TwipScale screenScale_;
+    TwipScale scale_;
+    // The equation labels' rectangles, once start-up has nudged them.
+    std::array<TwipRect, kEquationCount> Label2Rect{};
+    std::array<TwipRect, kEquationCount> Label3Rect{};
+    std::array<TwipRect, kEquationCount> Label4Rect{};
+    bool slotFramesPlaced_ = false;
+    // Whether the settings file holds a zoom, which each save then keeps up to date.
+    bool zoomStored_ = false;
+    // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
+    int zoomWheelTurn_ = 0;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<AttackRecorder> recorder_;
     std::unique_ptr<frmMenu> frmMenu_;
@@ -133,6 +162,8 @@ class Form1 : public QWidget {
     // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
     QTimer* holdTimer_ = nullptr;
     QPoint pressedAt_;  // where the last press came down, on the screen
+    // The tooltip the tiles show now: empty while they can be moved.
+    QString tileToolTip_;
 };
 
 }  // namespace corvil

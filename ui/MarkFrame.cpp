@@ -3,17 +3,9 @@
 #include "ui/MarkFrame.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace corvil {
-
-namespace {
-
-// A white rim, then black, then white again: each shows where the other would not.
-constexpr int kRimPixels = 1;
-constexpr int kBlackPixels = 2;
-constexpr int kOutside = kRimPixels + kBlackPixels;
-
-}  // namespace
 
 MarkFrame::MarkFrame(Style style, QWidget* parent) : QWidget(parent), style_(style) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,25 +13,39 @@ MarkFrame::MarkFrame(Style style, QWidget* parent) : QWidget(parent), style_(sty
     hide();
 }
 
+void MarkFrame::SetWidths(Widths widths) {
+    widths_ = widths;
+    update();
+}
+
 void MarkFrame::Mark(QRect target) {
-    setGeometry(target.adjusted(-kOutside, -kOutside, kOutside, kOutside));
+    const int outside = widths_.outside();
+    setGeometry(target.adjusted(-outside, -outside, outside, outside));
     raise();
     show();
 }
 
 void MarkFrame::paintEvent(QPaintEvent*) {
+    // A white rim, then black, then white again: each shows where the other would not.
+    const int rim = widths_.rim;
+    const int outside = widths_.outside();
     QPainter painter(this);
     const QRect outer = rect();
+    const QRect inner = outer.adjusted(outside, outside, -outside, -outside);
+    // The inner rim lies on the edge of the marked place itself.
+    const QRegion rims = QRegion(outer).subtracted(outer.adjusted(rim, rim, -rim, -rim)) +
+                         QRegion(inner).subtracted(inner.adjusted(rim, rim, -rim, -rim));
+    for (const QRect& part : rims) {
+        painter.fillRect(part, Qt::white);
+    }
+    const qreal black = widths_.black;
+    QPen pen(Qt::black, black, style_ == Style::Dashed ? Qt::DashLine : Qt::SolidLine,
+             Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, kRimPixels));
-    painter.drawRect(outer.adjusted(0, 0, -kRimPixels, -kRimPixels));
-    painter.drawRect(
-        outer.adjusted(kOutside, kOutside, -kOutside - kRimPixels, -kOutside - kRimPixels));
-    QPen black(Qt::black, kBlackPixels, style_ == Style::Dashed ? Qt::DashLine : Qt::SolidLine,
-               Qt::SquareCap, Qt::MiterJoin);
-    painter.setPen(black);
-    const int inset = kRimPixels + kBlackPixels / 2;
-    painter.drawRect(outer.adjusted(inset, inset, -inset, -inset));
+    // The pen's middle runs half its width inside the outer rim.
+    const qreal middle = rim + black / 2;
+    painter.drawRect(QRectF(outer).adjusted(middle, middle, -middle, -middle));
 }
 
 }  // namespace corvil

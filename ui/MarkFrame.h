@@ -15,6 +15,14 @@ class MarkFrame : public QWidget {
 
     MarkFrame(Style style, QWidget* parent);
 
+    // The widths of the white rims and of the black line between them, in pixels.
+    struct Widths {
+        int rim = 1;
+        int black = 2;
+        int outside() const { return rim + black; }
+    };
+
+    void SetWidths(Widths widths);
     // Frames `target` (parent pixels) from just outside it, above every other control.
     void Mark(QRect target);
 
@@ -23,6 +31,7 @@ class MarkFrame : public QWidget {
 
   private:
     Style style_;
+    Widths widths_;
 };
 
 }  // namespace corvil

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "records/attack_statistics.h"
@@ -28,6 +29,7 @@
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 #include "ui/window_services.h"
+#include "ui/window_zoom.h"
 
 namespace corvil {
 
@@ -67,11 +69,18 @@ RecordsWindow::RecordsWindow(records::RecordsDatabase& database,
     setObjectName(QStringLiteral("RecordsWindow"));
     setWindowTitle(QtText(text::kTitle));
     setWindowIcon(ProgramIcon());
-    // Every text of the window follows this one font, the chart's and the table's too.
-    setFont(Font(fonts::kRecords));
+    // Every text of the window follows this one font, the chart's and the table's too, at the
+    // zoom of the game's windows, which it follows while it is open.
+    const WindowZoom& zoom = WindowZoom::Instance();
+    setFont(zoom.Font(fonts::kRecords));
     BuildControls();
     SizeTableToFont();
     resize(sizeHint());
+    connect(&zoom, &WindowZoom::changed, this, [this] {
+        setFont(WindowZoom::Instance().Font(fonts::kRecords));
+        // Once the controls have measured themselves in the new font.
+        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(sizeHint())); });
+    });
 }
 
 RecordsWindow::~RecordsWindow() = default;

@@ -16,6 +16,14 @@ inline constexpr std::string_view kAboutVersion = "Version 1.0.0";
 inline constexpr std::string_view kAboutOk = "OK";
 inline constexpr std::string_view kAboutNotice = "© 2026 Corvil developers";
 
+// A tile's tooltip while the tiles are locked: after a won attack until the next one starts, and
+// after a time-out, when no attack can start again, for the rest of the run.
+inline constexpr std::string_view kLockedTileToolTip =
+    "タイルはロックされています。次のﾀｲﾑｱﾀｯｸが始まるまで動かせません。\n"
+    "右クリックかメニューキーで開くメニューの「ﾀｲﾑｱﾀｯｸ開始」で始められます。";
+inline constexpr std::string_view kTimedOutTileToolTip =
+    "タイルはロックされています。時間切れの後は、ゲームを起動し直すまで動かせません。";
+
 // What a screen reader says of the board. Equations are counted in the order they are read on
 // the screen, left to right and top to bottom.
 inline constexpr std::string_view kTileAccessibleName = "数字 %1";  // the tile's digit

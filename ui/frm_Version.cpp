@@ -13,20 +13,26 @@
 #include "ui/program_look.h"
 #include "ui/twips.h"
 #include "ui/window_services.h"
+#include "ui/window_zoom.h"
 
 namespace corvil {
 
 namespace {
 
+constexpr int kIconPixels = 32;
+
+// At the zoom of the game's windows.
 TwipScale Scale() {
-    return TwipScale::ForScreen(QGuiApplication::primaryScreen());
+    return WindowZoom::Instance().Scale(QGuiApplication::primaryScreen());
 }
 
 }  // namespace
 
 frm_Version::frm_Version() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     namespace about = layout::about;
+    const WindowZoom& zoom = WindowZoom::Instance();
     const TwipScale scale = Scale();
+    zoom.ApplyDefaultFont(*this);
     setObjectName(QStringLiteral("frm_Version"));
     setWindowTitle(QtText(caption::kAboutTitle));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -36,18 +42,22 @@ frm_Version::frm_Version() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setGeometry(scale.ToPixels(about::kImage1));
-    image->setPixmap(ProgramIcon().pixmap(32, 32));
+    const QRect imageRect = scale.ToPixels(about::kImage1);
+    image->setGeometry(imageRect);
+    // Whole source pixels, never blurred: the icon is drawn pixel by pixel.
+    image->setPixmap(ProgramIcon()
+                         .pixmap(kIconPixels, kIconPixels)
+                         .scaled(imageRect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
     auto* name = new QLabel(QtText(caption::kAboutName), this);
     name->setObjectName(QStringLiteral("Label3"));
     name->setGeometry(scale.ToPixels(about::kLabel3));
-    name->setFont(Font(fonts::kAboutName));
+    name->setFont(zoom.Font(fonts::kAboutName));
 
     auto* version = new QLabel(QtText(caption::kAboutVersion), this);
     version->setObjectName(QStringLiteral("Label2(1)"));
     version->setGeometry(scale.ToPixels(about::kLabel2));
-    version->setFont(Font(fonts::kAboutVersion));
+    version->setFont(zoom.Font(fonts::kAboutVersion));
 
     auto* notice = new QLabel(QtText(caption::kAboutNotice), this);
     notice->setObjectName(QStringLiteral("Label1"));
@@ -82,8 +92,9 @@ void frm_Version::paintEvent(QPaintEvent*) {
         const QColor colour =
             line.white ? QColor(Qt::white) : palette().color(QPalette::WindowText);
         const int top = scale.ToPixelsY(line.from.y);
+        const int width = scale.ToPixelsY(PixelToTwipY(line.widthPixels));
         painter.fillRect(QRect(QPoint(scale.ToPixelsX(line.from.x), top),
-                               QPoint(scale.ToPixelsX(line.to.x), top + line.widthPixels - 1)),
+                               QPoint(scale.ToPixelsX(line.to.x), top + width - 1)),
                          colour);
     }
 }

@@ -48,7 +48,9 @@ inline constexpr int kEqualsWidth = 255;
 inline constexpr int kResultWidth = 375;
 inline constexpr int kEquationLabelHeight = 255;
 
-inline constexpr TwipRect kLabel6{2880, 1080, 1455, 255};  // the score
+// The score. The first layout's 1080 and 255 grown by 15 twips above and below, so that its
+// line stays where it stood: within 255 the bold Gothic's glyphs lost their top row.
+inline constexpr TwipRect kLabel6{2880, 1065, 1455, 285};
 inline constexpr TwipRect kLabel5{2760, 1440, 1335, 375};  // countdown and clock
 inline constexpr TwipRect kCommand1{120, 1440, 1095, 375};
 inline constexpr TwipRect kCommand2{1440, 1440, 855, 375};
@@ -77,7 +79,9 @@ inline constexpr Rgb kSlotFrameColour{255, 255, 255};
 namespace about {
 
 inline constexpr int kClientWidth = 3945;
-inline constexpr int kClientHeight = 1125;
+// 30 twips taller than the first layout's 1125, which cut off the bottom of the notice line
+// (Label1 reaches down to 1155) and with it the descenders of its text.
+inline constexpr int kClientHeight = 1155;
 inline constexpr TwipRect kImage1{180, 240, 480, 480};
 inline constexpr TwipRect kLabel3{840, 180, 1935, 285};   // the name
 inline constexpr TwipRect kLabel2{1515, 525, 1515, 285};  // the version

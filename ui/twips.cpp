@@ -17,20 +17,35 @@ int CentredStart(double outerTwips, double innerTwips) {
     return RoundToInt32(outerTwips - innerTwips) / 2;
 }
 
-TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY)
-    : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY) {}
+TwipScale::TwipScale(float twipsPerPixelX, float twipsPerPixelY, int zoomPercent)
+    : twipsPerPixelX_(twipsPerPixelX), twipsPerPixelY_(twipsPerPixelY), zoomPercent_(zoomPercent) {}
 
-TwipScale TwipScale::ForScreen(const QScreen* screen) {
+TwipScale TwipScale::ForScreen(const QScreen* screen, int zoomPercent) {
     return TwipScale(kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX()),
-                     kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchY()));
+                     kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchY()),
+                     zoomPercent);
+}
+
+// For whole twips each product below is exact in a double, and so is a quotient that is a whole
+// or half pixel. At 100 % these are the plain twips / factor and pixels * factor, to the last bit.
+double TwipScale::ToPixelsExact(double twips, float twipsPerPixel) const {
+    if (zoomPercent_ == kNormalZoom) {
+        return twips / static_cast<double>(twipsPerPixel);
+    }
+    return twips * zoomPercent_ / (static_cast<double>(twipsPerPixel) * kNormalZoom);
+}
+
+float TwipScale::ToTwipsExact(int pixels, float twipsPerPixel) const {
+    return static_cast<float>(static_cast<double>(pixels) * twipsPerPixel * kNormalZoom /
+                              zoomPercent_);
 }
 
 int TwipScale::ToPixelsX(double twips) const {
-    return RoundToInt32(twips / twipsPerPixelX_);
+    return RoundToInt32(ToPixelsExact(twips, twipsPerPixelX_));
 }
 
 int TwipScale::ToPixelsY(double twips) const {
-    return RoundToInt32(twips / twipsPerPixelY_);
+    return RoundToInt32(ToPixelsExact(twips, twipsPerPixelY_));
 }
 
 QPoint TwipScale::ToPixels(double left, double top) const {
@@ -48,11 +63,11 @@ QRect TwipScale::ToPixels(const TwipRect& rect) const {
 }
 
 float TwipScale::ToTwipsX(int pixels) const {
-    return static_cast<float>(pixels) * twipsPerPixelX_;
+    return ToTwipsExact(pixels, twipsPerPixelX_);
 }
 
 float TwipScale::ToTwipsY(int pixels) const {
-    return static_cast<float>(pixels) * twipsPerPixelY_;
+    return ToTwipsExact(pixels, twipsPerPixelY_);
 }
 
 }  // namespace corvil

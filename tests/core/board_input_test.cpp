@@ -310,6 +310,32 @@ TEST_F(InputTest, AFingerHeldOnALockedTileOpensTheMenu) {
     EXPECT_EQ(ClickTile(5).refusal, Refusal::TilesLocked);
 }
 
+TEST_F(InputTest, TheZoomKeysAskForTheirZoomAndTouchNothingElse) {
+    ClickTile(3);
+    const Board before = board();
+    const struct {
+        GameKey key;
+        ZoomChange change;
+    } keys[] = {
+        {GameKey::ZoomIn, ZoomChange::In},
+        {GameKey::ZoomOut, ZoomChange::Out},
+        {GameKey::ZoomReset, ZoomChange::Reset},
+    };
+    for (const auto& k : keys) {
+        const InputOutcome outcome = input().Key(k.key);
+        EXPECT_TRUE(outcome.handled);
+        EXPECT_EQ(outcome.refusal, Refusal::None);
+        EXPECT_EQ(outcome.zoom, k.change);
+        EXPECT_FALSE(outcome.openMenu);
+        EXPECT_EQ(view().chosenTile, 3);
+        EXPECT_FALSE(view().cursorShown);
+        EXPECT_TRUE(SameBoard(board(), before));
+    }
+    // Locked tiles do not stop the zoom.
+    TimeOut();
+    EXPECT_EQ(input().Key(GameKey::ZoomIn).zoom, ZoomChange::In);
+}
+
 TEST_F(InputTest, AClickOnTheBorderOfAPlacedTileChoosesItWhereItStands) {
     Place({E, E, 4, E, E, E, E, E, E, E});
     const struct {
@@ -383,6 +409,13 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
          [](Fixture& f) {
              const InputOutcome outcome = f.input().Key(GameKey::Menu);
              EXPECT_EQ(outcome.openMenu.has_value(), outcome.refusal == Refusal::None);
+             return outcome.refusal;
+         },
+         {}},
+        {"a zoom key",
+         [](Fixture& f) {
+             const InputOutcome outcome = f.input().Key(GameKey::ZoomIn);
+             EXPECT_EQ(outcome.zoom.has_value(), outcome.refusal == Refusal::None);
              return outcome.refusal;
          },
          {}},

@@ -42,14 +42,15 @@ copy_game() { # PATH/TO/corvil
 }
 
 # The board's places from the game's own layout table, in client pixels at 96 dpi (15 twips to
-# a pixel): tile_corners[d], the corner of tile d at home, and slot_corners[s], each "x y".
+# a pixel): tile_corners[d], the corner of tile d at home, and slot_corners[s], each "x y"; and
+# the same in twips, tile_twips[d] and slot_twips[s], for a window drawn at another zoom.
 read_layout() { # PATH/TO/corvil_layout_table
     local kind index x y
-    tile_corners=() slot_corners=()
+    tile_corners=() slot_corners=() tile_twips=() slot_twips=()
     while read -r kind index x y; do
         case $kind in
-            tile) tile_corners[index]="$((x / 15)) $((y / 15))" ;;
-            slot) slot_corners[index]="$((x / 15)) $((y / 15))" ;;
+            tile) tile_corners[index]="$((x / 15)) $((y / 15))" tile_twips[index]="$x $y" ;;
+            slot) slot_corners[index]="$((x / 15)) $((y / 15))" slot_twips[index]="$x $y" ;;
         esac
     done < <("$1")
     [ ${#tile_corners[@]} -eq 10 ] && [ ${#slot_corners[@]} -eq 10 ] ||

@@ -72,7 +72,8 @@ class MenuAndAboutTest : public QObject {
                 boxes << box;
                 QCOMPARE(box->objectName(), QStringLiteral("frm_Version"));
                 QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報"));
-                QCOMPARE(box->size(), QSize(263, 75));
+                // 3945 x 1155 twips: tall enough for the notice line, which reaches 1155.
+                QCOMPARE(box->size(), QSize(263, 77));
                 QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
                 QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
                 QCOMPARE(Find<QLabel>(*box, QStringLiteral("Label3"))->text(),

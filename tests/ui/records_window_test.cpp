@@ -573,6 +573,29 @@ class RecordsWindowTest : public QObject {
         }
     }
 
+    // The window opens at the zoom of the game's windows and follows it while open, growing
+    // where its texts need the room.
+    void followsTheZoom() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nZOOM=150\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ChooseRecordsFromPopup();
+        form->menuForm().Popup({10, 10});
+        RecordsWindow* window = form->recordsWindow();
+        QVERIFY(window);
+        QCOMPARE(window->font().pointSizeF(), 9 * 1.5);
+        const QSize before = window->size();
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(window->font().pointSizeF(), 9 * 1.75);
+        // A shown window takes its new size once the window system has given it.
+        QTRY_VERIFY(window->width() >= window->sizeHint().width());
+        QVERIFY(window->width() > before.width());
+        QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(window->font().pointSizeF(), 9.0);
+        form->close();
+    }
+
     // Every pixel inside the plot is one of the chart's own colours, at any whole scale: no bar
     // edge or line falls between pixels and blurs, however many attacks share the width.
     void drawsTheChartInWholePixels_data() {

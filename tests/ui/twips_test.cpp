@@ -2,11 +2,28 @@
 #include <QStringList>
 #include <QTest>
 
+#include "core/zoom.h"
 #include "ui/twips.h"
 
 namespace corvil::test {
 
 namespace {
+
+// Twips at 96 dpi and `zoom` percent in pixels, by whole numbers: 1500 twips to `zoom` pixels,
+// the nearest pixel, halves to even.
+int ExactPixels(int twips, int zoom) {
+    const long long scaled = static_cast<long long>(twips) * zoom;
+    long long whole = scaled / 1500;
+    long long rest = scaled % 1500;
+    if (rest < 0) {
+        rest += 1500;
+        --whole;
+    }
+    if (2 * rest > 1500 || (2 * rest == 1500 && whole % 2 != 0)) {
+        ++whole;
+    }
+    return static_cast<int>(whole);
+}
 
 // Left edges and lengths of the layout's kind, chosen so that their fractions of a pixel differ.
 constexpr int kStarts[] = {0, 90, 120, 255, 375, 750, 1080, 1440, 2760, 4425};
@@ -50,6 +67,53 @@ class TwipsTest : public QObject {
         QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("%1 pairs apart, first %2")
                                                  .arg(apart.size())
                                                  .arg(apart.mid(0, 3).join(QStringLiteral(", ")))));
+    }
+
+    void everyZoomStepRoundsEveryTwipToTheNearestPixel_data() {
+        QTest::addColumn<int>("zoom");
+        for (const int zoom : kZoomSteps) {
+            QTest::addRow("%d %%", zoom) << zoom;
+        }
+    }
+    void everyZoomStepRoundsEveryTwipToTheNearestPixel() {
+        QFETCH(int, zoom);
+        const TwipScale scale(15, 15, zoom);
+        QStringList wrong;
+        // Beyond the layout on both sides, through every place a window or a control can take.
+        for (int twips = -20000; twips <= 20000; ++twips) {
+            const int expected = ExactPixels(twips, zoom);
+            if (scale.ToPixelsX(twips) != expected || scale.ToPixelsY(twips) != expected) {
+                wrong << QStringLiteral("%1 twips: %2, not %3")
+                             .arg(twips)
+                             .arg(scale.ToPixelsX(twips))
+                             .arg(expected);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 wrong, first %2")
+                                                 .arg(wrong.size())
+                                                 .arg(wrong.mid(0, 3).join(QStringLiteral("; ")))));
+        // And back: a pixel is the same twips for the same pixel.
+        for (int pixels = -3000; pixels <= 3000; ++pixels) {
+            QCOMPARE(scale.ToPixelsX(scale.ToTwipsX(pixels)), pixels);
+        }
+    }
+
+    void zoomedNeighboursMeetInPixels_data() {
+        QTest::addColumn<int>("zoom");
+        for (const int zoom : kZoomSteps) {
+            QTest::addRow("%d %%", zoom) << zoom;
+        }
+    }
+    void zoomedNeighboursMeetInPixels() {
+        QFETCH(int, zoom);
+        const TwipScale scale(15, 15, zoom);
+        for (const int start : kStarts) {
+            for (const int length : kLengths) {
+                const QRect left = scale.ToPixels({start, 0, length, 255});
+                const QRect right = scale.ToPixels({start + length, 0, 255, 255});
+                QCOMPARE(left.x() + left.width(), right.x());
+            }
+        }
     }
 
     void edgesAreTheRoundedCorners_data() {

@@ -30,7 +30,7 @@ class ZeroRandom final : public RandomSource {
     double Next() override { return 0; }
 };
 
-// A game whose settings file lies in a folder of its own, and whose end only counts.
+// A game whose settings file lies in a folder of its own, and whose end and beeps only count.
 class GameInTempFolder {
   public:
     explicit GameInTempFolder(const std::string& settings = {}) {
@@ -44,6 +44,7 @@ class GameInTempFolder {
         Form1Options options;
         options.executable = executable();
         options.endProcess = [this] { ++endCount; };
+        options.beep = [this] { ++beepCount; };
         options.random = std::make_unique<ZeroRandom>();
         auto form = std::make_unique<Form1>(std::move(options));
         // The tests tick the clock themselves.
@@ -58,6 +59,7 @@ class GameInTempFolder {
     std::string Read(const char* key) const { return ReadIniString(settingsFile(), "Data", key); }
 
     int endCount = 0;
+    int beepCount = 0;
 
   private:
     QTemporaryDir folder_;

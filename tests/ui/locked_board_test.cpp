@@ -1,0 +1,183 @@
+// Tests of the locked board: after an attack the tiles show the forbidden pointer and a tooltip
+// that says why and how to unlock them, and each input they refuse beeps once.
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+#include "ui/captions.h"
+#include "ui/layout.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+QWidget* Tile(const QWidget& form, int d) {
+    return Control(form, QStringLiteral("Picture2(%1)").arg(d));
+}
+
+// Answers every message box with OK while it lives.
+class AnswerMessages {
+  public:
+    AnswerMessages() {
+        QObject::connect(&poll_, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll_.start(2);
+    }
+
+  private:
+    QTimer poll_;
+};
+
+// Starts an attack and wins it: three boards of the zero random source solved after the
+// countdown.
+void WinAnAttack(Form1& form) {
+    StartAttack(form);
+    Ticks(form, 40);
+    for (int answer = 0; answer < 3; ++answer) {
+        SolveAndCheck(form);
+    }
+}
+
+// The clock of an attack under way runs to its end.
+void RunOut(Form1& form) {
+    Ticks(form, 30 + 10000);
+}
+
+// What the tile's tooltip shows when the pointer rests on it.
+QString ToolTipShown(QWidget* tile) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(8, 8), tile->mapToGlobal(QPoint(8, 8)));
+    QApplication::sendEvent(tile, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
+void ExpectTilesFree(const QWidget& form) {
+    for (int d = 0; d < kTileCount; ++d) {
+        QVERIFY(!Tile(form, d)->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(Tile(form, d)->toolTip(), QString());
+    }
+    QCOMPARE(ToolTipShown(Tile(form, 3)), QString());
+}
+
+void ExpectTilesLocked(const QWidget& form, std::string_view toolTip) {
+    for (int d = 0; d < kTileCount; ++d) {
+        QCOMPARE(Tile(form, d)->cursor().shape(), Qt::ForbiddenCursor);
+        QCOMPARE(Tile(form, d)->toolTip(), QtText(toolTip));
+    }
+    QCOMPARE(ToolTipShown(Tile(form, 3)), QtText(toolTip));
+    // Nothing else of the window changes its pointer.
+    QVERIFY(!Control(form, QStringLiteral("Picture1(0)"))->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(!form.testAttribute(Qt::WA_SetCursor));
+}
+
+}  // namespace
+
+class LockedBoardTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void afterAWonAttackTheTilesSayTheyAreLockedUntilTheNext() {
+        GameInTempFolder folder("[Data]\nXPOS=1500\nYPOS=1500\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        AnswerMessages messages;
+        ExpectTilesFree(*form);
+
+        WinAnAttack(*form);
+        QCOMPARE(form->game().attack.st, std::string("timeover"));
+        ExpectTilesLocked(*form, caption::kLockedTileToolTip);
+        QCOMPARE(folder.beepCount, 0);
+
+        // The next attack unlocks them.
+        StartAttack(*form);
+        ExpectTilesFree(*form);
+    }
+
+    void afterATimeOutTheTooltipSaysOnlyARestartUnlocksThem() {
+        GameInTempFolder folder;
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        AnswerMessages messages;
+        ExpectTilesFree(*form);
+        StartAttack(*form);
+        ExpectTilesFree(*form);
+        RunOut(*form);
+        ExpectTilesLocked(*form, caption::kTimedOutTileToolTip);
+    }
+
+    void eachInputTheLockedTilesRefuseBeepsOnce() {
+        GameInTempFolder folder("[Data]\nXPOS=1500\nYPOS=1500\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        AnswerMessages messages;
+
+        // Free tiles never beep.
+        DragTile(*form, 4, InsideSlot(0));
+        QTest::keyClick(form.get(), Qt::Key_Right);
+        QTest::keyClick(form.get(), Qt::Key_5);
+        QTest::keyClick(form.get(), Qt::Key_Delete);
+        QCOMPARE(folder.beepCount, 0);
+        DragTile(*form, 4, {150, 20});
+
+        WinAnAttack(*form);
+        QCOMPARE(folder.beepCount, 0);
+        const Board before = form->game().board;
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            int beeps;
+        } inputs[] = {
+            {"a drag of a tile", [&] { DragTile(*form, 2, InsideSlot(0)); }, 1},
+            {"a click on a tile", [&] { DragTile(*form, 7, Tile(*form, 7)->geometry().center()); },
+             1},
+            {"a digit key", [&] { QTest::keyClick(form.get(), Qt::Key_3); }, 1},
+            {"Delete", [&] { QTest::keyClick(form.get(), Qt::Key_Delete); }, 1},
+            {"an arrow key", [&] { QTest::keyClick(form.get(), Qt::Key_Left); }, 0},
+            {"a right press on a tile, which opens the menu",
+             [&] {
+                 WhenPopupOpens([](QMenu* menu) { menu->close(); });
+                 SendMouse(Tile(*form, 5), QEvent::MouseButtonPress, {8, 8}, Qt::RightButton,
+                           Qt::RightButton);
+             },
+             0},
+            {"a click on the background",
+             [&] {
+                 QTest::mouseClick(form.get(), Qt::LeftButton, {}, {150, 40});
+             },
+             0},
+            {"the zoom keys",
+             [&] {
+                 QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+                 QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+             },
+             0},
+        };
+        for (const auto& input : inputs) {
+            const int beepsBefore = folder.beepCount;
+            input.act();
+            QVERIFY2(folder.beepCount - beepsBefore == input.beeps,
+                     qPrintable(QStringLiteral("%1: %2 beeps")
+                                    .arg(input.what)
+                                    .arg(folder.beepCount - beepsBefore)));
+        }
+        QCOMPARE(form->game().board.slotText, before.slotText);
+        QCOMPARE(form->game().board.tileLeft, before.tileLeft);
+    }
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::LockedBoardTest)
+#include "locked_board_test.moc"
