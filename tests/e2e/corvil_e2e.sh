@@ -287,14 +287,18 @@ _about_box() {
         grep -v -x "$game_window" | head -n 1)
     [ -n "$about" ]
 }
-_about_centred() { [ "$(frame_of "$about" | cut -d' ' -f1,2)" = "$about_centred" ]; }
+# The frame's size is read with its place each time: a box not yet framed has the client's size.
+_about_centred() {
+    local x y width height
+    read -r x y width height < <(frame_of "$about")
+    about_centred=$(centred_corner "$width" "$height")
+    [ "$x $y" = "$about_centred" ]
+}
 _about_gone() { ! _about_box; }
 frame_of() { xs_geometry "$(xs_frame "$1")"; }
 open_popup "run 1, the About box"
 xdotool key Down Down Down Return
 xs_poll _about_box || die "no About box opened after choosing バージョン情報"
-read -r _ _ about_width about_height < <(frame_of "$about")
-about_centred=$(centred_corner "$about_width" "$about_height")
 if xs_poll _about_centred; then
     pass "the About box is centred on the screen"
 else
