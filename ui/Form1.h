@@ -28,6 +28,7 @@ class QTimer;
 
 namespace corvil {
 
+class Announcer;
 class AttackRecorder;
 class MarkFrame;
 class PictureBox;
@@ -102,9 +103,11 @@ class Form1 : public QWidget {
     // state after it; false when the input was not the game's.
     bool Follow(const InputOutcome& outcome);
     void EndHold();
-    void OpenPopupAt(QPoint globalPixels);
+    // Opened by a key, the menu starts on its first item.
+    void OpenPopupAt(QPoint globalPixels, bool byKeyboard = false);
     void ShowMessage(const std::string& message);
-    // Shows the board, the time attack and the marks as they stand now.
+    // Shows the board, the time attack and the marks as they stand now, and hands a screen
+    // reader the words for what the last operations changed.
     void ShowState();
 
     Form1Options options_;
@@ -133,6 +136,7 @@ class Form1 : public QWidget {
     // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
     QTimer* holdTimer_ = nullptr;
     QPoint pressedAt_;  // where the last press came down, on the screen
+    Announcer* announcer_ = nullptr;
 };
 
 }  // namespace corvil
