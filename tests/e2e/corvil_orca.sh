@@ -13,11 +13,6 @@
 # in place.
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/corvil" >&2
-    exit 2
-fi
-corvil=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=x_session.bash
 source "$here/x_session.bash"
@@ -27,6 +22,7 @@ source "$here/a11y_session.bash"
 source "$here/orca_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+expect_executables "PATH/TO/corvil" "$@"
 skip_status=77
 if ! absent=$({ xs_require_tools && a11y_require_tools && orca_require_tools; } 2>&1); then
     if [ "${CI:-}" = true ]; then
@@ -37,19 +33,13 @@ if ! absent=$({ xs_require_tools && a11y_require_tools && orca_require_tools; } 
     exit "$skip_status"
 fi
 
-XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-orca.XXXXXX")
-cleanup() {
+make_temp_folder orca
+stop_started() {
     orca_stop
     a11y_stop
     xs_stop
-    rm -rf "$XS_TMP"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-game_dir=$XS_TMP/game
-mkdir "$game_dir"
-cp "$corvil" "$game_dir/corvil"
+copy_game "$1"
 # A best time of 41.2 s, which a quick attack beats.
 printf '[Data]\nXPOS=1950\nYPOS=2250\nMAX=412\n' >"$game_dir/corvil.ini"
 tree=$XS_TMP/tree
