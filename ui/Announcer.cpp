@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include <QEvent>
 #include <QTimer>
 
 #include "ui/accessible_roles.h"
@@ -19,6 +20,7 @@ AnnouncementWidget::AnnouncementWidget(const QString& text, QWidget* parent) : Q
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
     InstallAccessibleRoles();
+    window_->installEventFilter(this);
 }
 
 void Announcer::Announce(const QString& text) {
@@ -26,6 +28,19 @@ void Announcer::Announce(const QString& text) {
         return;
     }
     pending_ = text;
+    QueueDelivery();
+}
+
+bool Announcer::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && waitingForWindow_) {
+        waitingForWindow_ = false;
+        // After the activation's own focus events, which a screen reader speaks first.
+        QueueDelivery();
+    }
+    return false;
+}
+
+void Announcer::QueueDelivery() {
     if (!deliveryQueued_) {
         deliveryQueued_ = true;
         QTimer::singleShot(0, this, &Announcer::Deliver);
@@ -39,6 +54,12 @@ QString Announcer::shown() const {
 void Announcer::Deliver() {
     deliveryQueued_ = false;
     if (pending_.isEmpty()) {
+        return;
+    }
+    // Back from a message box, the window's return reads its name and focus, which would cut the
+    // words short: they wait until the window is active again.
+    if (window_->isVisible() && !window_->isActiveWindow()) {
+        waitingForWindow_ = true;
         return;
     }
     // A new object for every text: a screen reader that keeps the names it has read hears each

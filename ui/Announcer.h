@@ -25,8 +25,9 @@ class Announcer : public QObject {
     // The notifications appear as children of `window`.
     explicit Announcer(QWidget* window);
 
-    // Says `text` once the program is back in its event loop; a newer text given before then
-    // replaces it, so that a listener hears what the screen shows now, not every step to it.
+    // Says `text` once the program is back in its event loop and the window is active; a newer
+    // text given before then replaces it, so that a listener hears what the screen shows now, not
+    // every step to it.
     void Announce(const QString& text);
 
     // The text waiting to be said, empty once it has appeared.
@@ -34,12 +35,17 @@ class Announcer : public QObject {
     // The text of the notification on the window now, empty when there is none.
     QString shown() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void QueueDelivery();
     void Deliver();
 
     QWidget* window_;
     QString pending_;
     bool deliveryQueued_ = false;
+    bool waitingForWindow_ = false;
     QPointer<AnnouncementWidget> current_;
 };
 

@@ -203,6 +203,14 @@ xs_poll _orca_said_match "新記録！：[0-9]+\.[0-9]秒.*" ||
 pass "the new record's message is read: $(orca_said | grep -E '新記録' | head -n 1)"
 orca_expect_match "closing it tells the end of the attack and how the tiles unlock" \
     "$(notice "正解！ [0-9]+\.[0-9]秒、タイムアタック終了、$locked_until_next")" xdotool key Return
+# Said after the window's own return, which would otherwise cut the words short.
+frame_at=$(orca_said | grep -nx "Corvil frame" | head -n 1 | cut -d: -f1)
+end_at=$(orca_said | grep -nE "^$(notice "正解！")" | head -n 1 | cut -d: -f1)
+if [ -z "$frame_at" ] || [ "$frame_at" -lt "${end_at:-0}" ]; then
+    pass "the end is said once the window is back"
+else
+    fail "the end was said before the window's return: $(orca_said | paste -sd '|')"
+fi
 orca_expect "a digit on the locked board says why nothing moved" "$(notice "$locked_until_next")" \
     xdotool key 5
 read_tree

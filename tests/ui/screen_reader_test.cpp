@@ -91,6 +91,22 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
     }
 
+    void wordsWaitWhileAnotherWindowOfTheProgramIsActive() {
+        QWidget window;
+        QWidget box;
+        Announcer announcer(&window);
+        window.show();
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QTRY_VERIFY(box.isActiveWindow());
+        announcer.Announce(QStringLiteral("正解！"));
+        QCoreApplication::processEvents();
+        QCOMPARE(announcer.shown(), QString());
+        QCOMPARE(announcer.pending(), QStringLiteral("正解！"));
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(announcer.shown(), QStringLiteral("正解！"));
+    }
+
     void everyOperationIsAnnouncedAsItChangesTheBoard() {
         GameInTempFolder folder;
         auto form = ActiveForm(folder);
@@ -151,9 +167,12 @@ class ScreenReaderTest : public QObject {
         SolveByKeys(*form);
         WhenModalOpens([](QWidget* box) { box->close(); });
         Type(*form, Qt::Key_Return);
+        // The end is said once the window is active again after the record's message.
+        QApplication::setActiveWindow(form.get());
         const QString locked = QStringLiteral(
             "タイルはロックされています。メニューから次のタイムアタックを始めると解除されます");
-        QCOMPARE(Announced(*form), QStringLiteral("正解！ 0.0秒、タイムアタック終了、") + locked);
+        QTRY_COMPARE(Announced(*form),
+                     QStringLiteral("正解！ 0.0秒、タイムアタック終了、") + locked);
         Type(*form, Qt::Key_4);
         QCOMPARE(Announced(*form), locked);
         QCOMPARE(Accessible(Control(*form, QStringLiteral("Picture2(4)")))->text(QAccessible::Name),
