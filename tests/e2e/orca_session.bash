@@ -2,8 +2,8 @@
 # Debian's Orca, speaking through a private speech-dispatcher; sourced.
 #
 # After a11y_start, orca_start starts speech-dispatcher with the espeak-ng module on ALSA's null
-# device (speech-dispatcher needs an audio output that exists, or Orca stops after its first
-# utterances), then Orca itself (run_orca.py) with its debug file, and returns once Orca has said
+# device (without an audio output that exists, as with PulseAudio and no server, Orca falls
+# silent after its third utterance), then Orca itself (run_orca.py) with its debug file, and returns once Orca has said
 # that it is on. orca_said prints what Orca has said since orca_mark, one utterance a line;
 # orca_expect waits for an utterance. The caller calls orca_stop from its EXIT trap before
 # a11y_stop.
