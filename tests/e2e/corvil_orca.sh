@@ -9,8 +9,8 @@
 # Delete and displaced tile, the board's edge, E, A and T, a wrong and a right チェック), opens the
 # menu by keyboard (the best time, the About box), then a whole time attack (the countdown, each
 # answer with its time, the end and the locked tiles), and ends the game from the menu. Without
-# Orca and speech-dispatcher it is skipped, except in CI, where scripts/install-deps has put them
-# in place.
+# Orca and speech-dispatcher it is skipped, except in CI, where `scripts/install-deps test` has
+# put them in place.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")

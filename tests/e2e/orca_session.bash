@@ -19,7 +19,7 @@ orca_require_tools() {
     "$A11Y_PYTHON" -c 'import importlib.util as u, sys; sys.exit(not (u.find_spec("orca") and u.find_spec("speechd")))' \
         2>/dev/null || missing+=(orca)
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "missing: ${missing[*]} (scripts/install-deps installs them)" >&2
+        echo "missing: ${missing[*]} (scripts/install-deps test installs them)" >&2
         return 1
     fi
 }
