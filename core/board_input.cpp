@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "core/accessible_names.h"
+#include "core/announcement.h"
 #include "core/game_session.h"
 #include "core/slot_navigation.h"
 
@@ -68,6 +70,16 @@ InputOutcome BoardInput::Key(GameKey key) {
             return Zoom(ZoomChange::Out);
         case GameKey::ZoomReset:
             return Zoom(ZoomChange::Reset);
+        case GameKey::ReadEquation:
+            session_.Say(
+                EquationAccessibleName(session_.game().board, EquationOfSlot(cursorSlot_)));
+            return {};
+        case GameKey::ReadEquations:
+            session_.Say(AllEquationsText(session_.game().board));
+            return {};
+        case GameKey::ReadStatus:
+            session_.Say(StatusText(session_.CurrentScene()));
+            return {};
         default:
             return MoveCursor(key);
     }
@@ -80,11 +92,14 @@ InputOutcome BoardInput::Zoom(ZoomChange change) {
 }
 
 InputOutcome BoardInput::MoveCursor(GameKey key) {
+    const Scene before = session_.CurrentScene();
     // The first key only shows where the cursor stands.
     if (cursorShown_) {
         cursorSlot_ = SlotInDirection(cursorSlot_, DirectionOf(key));
     }
-    return ShowCursorAfter(Refusal::None);
+    InputOutcome outcome = ShowCursorAfter(Refusal::None);
+    session_.Say(Announcement(Operation::MoveCursor, before, session_.CurrentScene()));
+    return outcome;
 }
 
 InputOutcome BoardInput::ShowCursorAfter(Refusal refusal) {

@@ -39,6 +39,10 @@ enum class GameKey {
     ZoomIn,
     ZoomOut,
     ZoomReset,
+    // For a screen reader: each has its words said, and changes nothing on the screen.
+    ReadEquation,   // the cursor's equation, whole
+    ReadEquations,  // the five equations, in the order they stand on the screen
+    ReadStatus,     // the clock and the score
 };
 
 constexpr GameKey DigitKey(int digit) {

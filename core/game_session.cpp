@@ -56,77 +56,89 @@ Refusal GameSession::Busy() const {
 
 Refusal GameSession::PressTile(int tile, int button, float x, float y,
                                const DragTileHook& dragTile) {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    if (!IsTile(tile) || button != kLeftButton) {
-        return Refusal::Unavailable;
-    }
-    if (TilesLocked(game_.attack)) {
-        return Refusal::TilesLocked;
-    }
-    corvil::PressTile(game_, tile, button, x, y, [this, &dragTile](int held) {
-        heldTile_ = held;
-        const std::optional<TileCorner> corner = dragTile(held);
-        heldTile_.reset();
-        return corner;
+    return Announced(Operation::MoveTiles, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!IsTile(tile) || button != kLeftButton) {
+            return Refusal::Unavailable;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        corvil::PressTile(game_, tile, button, x, y, [this, &dragTile](int held) {
+            heldTile_ = held;
+            const std::optional<TileCorner> corner = dragTile(held);
+            heldTile_.reset();
+            return corner;
+        });
+        return Refusal::None;
     });
-    return Refusal::None;
 }
 
 Refusal GameSession::PlaceTile(int tile, int slot) {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    if (!IsTile(tile) || !IsSlot(slot)) {
-        return Refusal::Unavailable;
-    }
-    if (TilesLocked(game_.attack)) {
-        return Refusal::TilesLocked;
-    }
-    corvil::PlaceTile(game_, tile, slot);
-    return Refusal::None;
+    return Announced(Operation::MoveTiles, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!IsTile(tile) || !IsSlot(slot)) {
+            return Refusal::Unavailable;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        corvil::PlaceTile(game_, tile, slot);
+        return Refusal::None;
+    });
 }
 
 Refusal GameSession::ClearSlot(int slot) {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    if (!IsSlot(slot)) {
-        return Refusal::Unavailable;
-    }
-    if (TilesLocked(game_.attack)) {
-        return Refusal::TilesLocked;
-    }
-    corvil::ClearSlot(game_, slot);
-    return Refusal::None;
+    return Announced(Operation::MoveTiles, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!IsSlot(slot)) {
+            return Refusal::Unavailable;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        corvil::ClearSlot(game_, slot);
+        return Refusal::None;
+    });
 }
 
 Refusal GameSession::Check() {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    CheckAnswer(game_);
-    return Refusal::None;
+    return Announced(Operation::Check, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        CheckAnswer(game_);
+        return Refusal::None;
+    });
 }
 
 Refusal GameSession::StartAttack() {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    if (!game_.attack.startEnabled) {
-        return Refusal::Unavailable;
-    }
-    StartTimeAttack(game_);
-    return Refusal::None;
+    return Announced(Operation::StartAttack, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!game_.attack.startEnabled) {
+            return Refusal::Unavailable;
+        }
+        StartTimeAttack(game_);
+        return Refusal::None;
+    });
 }
 
 Refusal GameSession::Next() {
-    if (const Refusal busy = Busy(); busy != Refusal::None) {
-        return busy;
-    }
-    SkipQuestion(game_);
-    return Refusal::None;
+    return Announced(Operation::Next, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        SkipQuestion(game_);
+        return Refusal::None;
+    });
 }
 
 Refusal GameSession::OpenMenu() const {
@@ -138,9 +150,36 @@ void GameSession::SetMenuOpen(bool open) {
 }
 
 void GameSession::Tick() {
-    if (TimerShouldRun()) {
-        TickTimeAttack(game_);
+    Announced(Operation::Tick, [this] {
+        if (TimerShouldRun()) {
+            TickTimeAttack(game_);
+        }
+        return Refusal::None;
+    });
+}
+
+Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
+    const Scene before = CurrentScene();
+    const Refusal refusal = operate();
+    if (refusal == Refusal::None || refusal == Refusal::TilesLocked) {
+        Say(Announcement(operation, before, CurrentScene()));
     }
+    return refusal;
+}
+
+std::string GameSession::TakeAnnouncement() {
+    return std::exchange(announcement_, std::string());
+}
+
+void GameSession::Say(std::string words) {
+    if (!words.empty()) {
+        announcement_ = std::move(words);
+    }
+}
+
+Scene GameSession::CurrentScene() const {
+    const InputView input = input_.View();
+    return SceneOf(game_, input.cursorShown ? std::optional<int>(input.cursorSlot) : std::nullopt);
 }
 
 bool GameSession::TimerShouldRun() const {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "core/announcement.h"
 #include "core/board.h"
 #include "core/board_input.h"
 #include "core/game.h"
@@ -55,11 +58,24 @@ class GameSession {
     // What each press and key means.
     BoardInput& input() { return input_; }
 
+    // The words for what the last operations changed, for a screen reader: each operation, the
+    // clock's tick among them, leaves its own in place of any not yet taken. Taking them empties
+    // them.
+    std::string TakeAnnouncement();
+    // Leaves words to be said, as an operation does; empty words leave the last ones.
+    void Say(std::string words);
+    // The scene as a listener knows it now, the slot cursor with it.
+    Scene CurrentScene() const;
+
     bool TimerShouldRun() const;
     GameView View() const;
     const Game& game() const { return game_; }
 
   private:
+    // Runs an operation and keeps the words for what it changed. A refused one says nothing,
+    // except that tiles which stay locked say why.
+    Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
+
     std::unique_ptr<RandomSource> random_;
     Game game_;
     // No tick is handled while a message waits for the player.
@@ -67,6 +83,7 @@ class GameSession {
     bool menuOpen_ = false;
     std::optional<int> heldTile_;
     BoardInput input_{*this};
+    std::string announcement_;
 };
 
 }  // namespace corvil

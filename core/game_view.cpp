@@ -1,6 +1,7 @@
 // What the window shows of the game: the time attack, worked out from its state.
 #include "core/game_view.h"
 
+#include "core/accessible_names.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
 
@@ -54,6 +55,7 @@ AttackView ViewOfAttack(const TimeAttack& attack) {
     view.mTimeAEnabled = attack.startEnabled;
     view.tCaption = attack.bestTimeKnown ? FormatTenths(NumberText(attack.maxTime))
                                          : std::string(text::kNoBestTimeCaption);
+    view.tAccessibleName = BestTimeAccessibleName(attack);
     return view;
 }
 

@@ -20,9 +20,10 @@ struct AttackView {
     std::string label5Text;  // countdown digit or clock
     Rgb label5Colour = kClockColour;
     bool label5Visible = true;
-    std::string label6Text;     // the score
-    bool mTimeAEnabled = true;  // the menu item that starts an attack
-    std::string tCaption;       // the menu item that shows the best time
+    std::string label6Text;       // the score
+    bool mTimeAEnabled = true;    // the menu item that starts an attack
+    std::string tCaption;         // the menu item that shows the best time
+    std::string tAccessibleName;  // what a screen reader says of it: "最速: 41.2秒"
 };
 
 AttackView ViewOfAttack(const TimeAttack& attack);

@@ -1,4 +1,5 @@
-// The fixed texts that the puzzle and the time attack put on screen.
+// The fixed texts that the puzzle and the time attack put on screen, and the words a screen reader
+// says of them.
 #pragma once
 
 #include <string_view>
@@ -8,6 +9,7 @@ namespace corvil::text {
 inline constexpr std::string_view kInstruction = "0～9の全ての数字を使って計算を成立させてください";
 inline constexpr std::string_view kPlus = "＋";
 inline constexpr std::string_view kMinus = "－";
+inline constexpr std::string_view kEquals = "＝";
 inline constexpr std::string_view kCorrectSuffix = "問正解";
 inline constexpr std::string_view kTimeUp = "時間切れです";
 inline constexpr std::string_view kNewRecordPrefix = "新記録！：";
@@ -15,5 +17,41 @@ inline constexpr std::string_view kThisTimePrefix = "今回の記録：";
 inline constexpr std::string_view kSecondsSuffix = "秒";
 inline constexpr std::string_view kNoBestTimeCaption = "--";
 inline constexpr std::string_view kTimeOver = "timeover";
+
+// What a screen reader says of the board. Equations are counted in the order they are read on
+// the screen, left to right and top to bottom: "式1".
+inline constexpr std::string_view kEquationWord = "式";
+inline constexpr std::string_view kSideOf = "の";  // "式1の左"
+inline constexpr std::string_view kLeftSide = "左";
+inline constexpr std::string_view kRightSide = "右";
+inline constexpr std::string_view kTileWord = "数字 ";  // "数字 3"
+inline constexpr std::string_view kEmptySlot = "空き";
+inline constexpr std::string_view kAtHome = "元の位置";
+inline constexpr std::string_view kWhereSeparator = ": ";  // "数字 3: 元の位置", "式1の左: 空き"
+inline constexpr std::string_view kChosen = ", 選択中";
+inline constexpr std::string_view kLocked = "、ロック中";
+inline constexpr std::string_view kBestTimeName = "最速: ";  // "最速: 41.2秒"
+inline constexpr std::string_view kNoBestTimeName = "記録なし";
+inline constexpr std::string_view kMenuName = "メニュー";
+inline constexpr std::string_view kSubmenuCue = "サブメニュー、右矢印で開きます";
+
+// What a screen reader is told after an operation: what a sighted player sees change.
+inline constexpr std::string_view kPutInto = "に ";    // "式1の左に 3"
+inline constexpr std::string_view kMovedTile = " を";  // "3 を式1の左へ"
+inline constexpr std::string_view kMovedTo = "へ";
+inline constexpr std::string_view kListSeparator = "、";
+inline constexpr std::string_view kCorrect = "正解！ ";
+inline constexpr std::string_view kNextPuzzle = "次の問題: ";
+inline constexpr std::string_view kPuzzle = "問題: ";
+inline constexpr std::string_view kBriefPlus = " 足して ";   // "式1 足して 11"
+inline constexpr std::string_view kBriefMinus = " 引いて ";  // "式2 引いて -3"
+inline constexpr std::string_view kNotSolved = "まだ成立していません";
+inline constexpr std::string_view kAttackStarts = "開始";
+inline constexpr std::string_view kAttackOver = "タイムアタック終了";
+inline constexpr std::string_view kLockedUntilNextAttack =
+    "タイルはロックされています。メニューから次のタイムアタックを始めると解除されます";
+inline constexpr std::string_view kLockedUntilRestart =
+    "タイルはロックされています。ゲームを起動し直すと解除されます";
+inline constexpr std::string_view kEdge = "端です";
 
 }  // namespace corvil::text

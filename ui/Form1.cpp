@@ -20,16 +20,19 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "core/accessible_names.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
+#include "core/tile_placement.h"
 #include "core/time_attack.h"
+#include "ui/Announcer.h"
 #include "ui/AttackRecorder.h"
 #include "ui/GameMessageBox.h"
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/RecordsWindow.h"
 #include "ui/SlotRecordBox.h"
-#include "ui/accessible_names.h"
+#include "ui/accessible_roles.h"
 #include "ui/captions.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
@@ -96,9 +99,17 @@ std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
 }
 
 // Only a real change is told to a screen reader, not every tick's repetition.
-void SetAccessibleName(QWidget* widget, const QString& name) {
+void SetAccessibleName(QWidget* widget, const std::string& text) {
+    const QString name = QString::fromStdString(text);
     if (widget->accessibleName() != name) {
         widget->setAccessibleName(name);
+    }
+}
+
+void SetAccessibleDescription(QWidget* widget, const std::string& text) {
+    const QString description = QString::fromStdString(text);
+    if (widget->accessibleDescription() != description) {
+        widget->setAccessibleDescription(description);
     }
 }
 
@@ -119,6 +130,7 @@ Form1::Form1(Form1Options options)
     std::unique_ptr<RandomSource> random =
         options_.random ? std::move(options_.random) : std::make_unique<DefaultRandom>();
     setObjectName(QStringLiteral("Form1"));
+    InstallAccessibleRoles();
     // The zoom comes next, since the window's size depends on it.
     WindowZoom& zoom = WindowZoom::Instance();
     const std::string storedZoom = GetIniString(kSection, kZoomKey, options_.executable);
@@ -148,7 +160,7 @@ void Form1::BuildControls() {
     // Placed by start-up, which nudges them from their places in the layout.
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i] = MakeLabel(this, IndexedName("Label2", i), QtText(text::kPlus));
-        Label3[i] = MakeLabel(this, IndexedName("Label3", i), QtText(caption::kEquals));
+        Label3[i] = MakeLabel(this, IndexedName("Label3", i), QtText(text::kEquals));
         Label4[i] = MakeLabel(this, IndexedName("Label4", i), {});
     }
 
@@ -180,6 +192,7 @@ void Form1::BuildControls() {
     slotCursor_->setObjectName(QStringLiteral("slotCursor"));
     selectionMark_ = new MarkFrame(MarkFrame::Style::Dashed, this);
     selectionMark_->setObjectName(QStringLiteral("selectionMark"));
+    announcer_ = new Announcer(this);
     holdTimer_ = new QTimer(this);
     holdTimer_->setObjectName(QStringLiteral("holdTimer"));
     holdTimer_->setSingleShot(true);
@@ -484,6 +497,12 @@ std::optional<GameKey> Form1::GameKeyOf(const QKeyEvent& event) const {
             return GameKey::Check;
         case Qt::Key_Escape:
             return GameKey::Cancel;
+        case Qt::Key_E:
+            return GameKey::ReadEquation;
+        case Qt::Key_A:
+            return GameKey::ReadEquations;
+        case Qt::Key_T:
+            return GameKey::ReadStatus;
         default:
             return std::nullopt;
     }
@@ -515,7 +534,7 @@ bool Form1::Follow(const InputOutcome& outcome) {
                 break;
             case MenuPlace::Focus: {
                 const QWidget* anchor = focusWidget() ? focusWidget() : this;
-                OpenPopupAt(anchor->mapToGlobal(anchor->rect().center()));
+                OpenPopupAt(anchor->mapToGlobal(anchor->rect().center()), true);
                 break;
             }
         }
@@ -529,9 +548,9 @@ void Form1::EndHold() {
     session_->input().EndHold();
 }
 
-void Form1::OpenPopupAt(QPoint globalPixels) {
+void Form1::OpenPopupAt(QPoint globalPixels, bool byKeyboard) {
     holdTimer_->stop();
-    frmMenu_->Popup(globalPixels);
+    frmMenu_->Popup(globalPixels, byKeyboard);
 }
 
 void Form1::ShowMessage(const std::string& message) {
@@ -565,11 +584,14 @@ void Form1::ShowState() {
         }
     }
 
+    // A slot tells its whole equation too, so that the cursor's arrival reads it.
     for (int s = 0; s < kSlotCount; ++s) {
         SetAccessibleName(Picture1[s], SlotAccessibleName(board, s));
+        SetAccessibleDescription(Picture1[s], EquationAccessibleName(board, EquationOfSlot(s)));
     }
+    const bool locked = TilesLocked(session_->game().attack);
     for (int d = 0; d < kTileCount; ++d) {
-        SetAccessibleName(Picture2[d], TileAccessibleName(board, d, input.chosenTile == d));
+        SetAccessibleName(Picture2[d], TileAccessibleName(board, d, input.chosenTile == d, locked));
     }
     for (int i = 0; i < kEquationCount; ++i) {
         SetAccessibleName(Label4[i], EquationAccessibleName(board, i));
@@ -599,6 +621,7 @@ void Form1::ShowState() {
     } else if (!Timer1->isActive()) {
         Timer1->start();
     }
+    announcer_->Announce(QString::fromStdString(session_->TakeAnnouncement()));
 }
 
 void Form1::ShowTilesLocked() {

@@ -30,6 +30,7 @@ class QTimer;
 
 namespace corvil {
 
+class Announcer;
 class AttackRecorder;
 class MarkFrame;
 class PictureBox;
@@ -117,9 +118,11 @@ class Form1 : public QWidget {
     // state after it; false when the input was not the game's.
     bool Follow(const InputOutcome& outcome);
     void EndHold();
-    void OpenPopupAt(QPoint globalPixels);
+    // Opened by a key, the menu starts on its first item.
+    void OpenPopupAt(QPoint globalPixels, bool byKeyboard = false);
     void ShowMessage(const std::string& message);
-    // Shows the board, the time attack and the marks as they stand now.
+    // Shows the board, the time attack and the marks as they stand now, and hands a screen
+    // reader the words for what the last operations changed.
     void ShowState();
     // Shows on the tiles, by the pointer's shape and a tooltip, whether they are locked.
     void ShowTilesLocked();
@@ -164,6 +167,7 @@ class Form1 : public QWidget {
     QPoint pressedAt_;  // where the last press came down, on the screen
     // The tooltip the tiles show now: empty while they can be moved.
     QString tileToolTip_;
+    Announcer* announcer_ = nullptr;
 };
 
 }  // namespace corvil

@@ -6,7 +6,6 @@
 namespace corvil::caption {
 
 inline constexpr std::string_view kApplication = "Corvil";  // also the title of every message
-inline constexpr std::string_view kEquals = "＝";
 inline constexpr std::string_view kCheck = "チェック";
 inline constexpr std::string_view kNext = "次>";
 
@@ -23,18 +22,5 @@ inline constexpr std::string_view kLockedTileToolTip =
     "右クリックかメニューキーで開くメニューの「ﾀｲﾑｱﾀｯｸ開始」で始められます。";
 inline constexpr std::string_view kTimedOutTileToolTip =
     "タイルはロックされています。時間切れの後は、ゲームを起動し直すまで動かせません。";
-
-// What a screen reader says of the board. Equations are counted in the order they are read on
-// the screen, left to right and top to bottom.
-inline constexpr std::string_view kTileAccessibleName = "数字 %1";  // the tile's digit
-inline constexpr std::string_view kTileAtHome = "%1: 元の位置";     // a tile and where it rests
-inline constexpr std::string_view kTileInSlot = "%1: %2";
-inline constexpr std::string_view kTileSelected = "%1, 選択中";
-inline constexpr std::string_view kSlotAccessibleName = "式%1の%2";  // equation and side
-inline constexpr std::string_view kLeftSide = "左";
-inline constexpr std::string_view kRightSide = "右";
-inline constexpr std::string_view kSlotContent = "%1: %2";  // a slot and what stands in it
-inline constexpr std::string_view kEmptySlot = "空き";
-inline constexpr std::string_view kEquationAccessibleName = "式%1: %2";
 
 }  // namespace corvil::caption

@@ -5,9 +5,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
+#include <QTimer>
 
+#include "core/texts.h"
+#include "ui/accessible_roles.h"
 #include "ui/frm_Version.h"
 #include "ui/menu_tree.h"
 #include "ui/program_look.h"
@@ -23,6 +28,7 @@ frmMenu::frmMenu(std::function<void()> endProcess) : endProcess_(std::move(endPr
 void frmMenu::BuildMenu() {
     mpop_ = new QMenu(this);
     mpop_->setObjectName(QtText(menu::kRoot));
+    mpop_->setAccessibleName(QtText(text::kMenuName));
     QMap<QString, QMenu*> menus{{mpop_->objectName(), mpop_}};
     for (const menu::Item& item : menu::kTree) {
         QMenu* parent = menus.value(QtText(item.parent));
@@ -31,6 +37,9 @@ void frmMenu::BuildMenu() {
                 QMenu* submenu = parent->addMenu(QtText(item.caption));
                 submenu->setObjectName(QtText(item.name));
                 submenu->menuAction()->setObjectName(QtText(item.name));
+                submenu->setAccessibleName(QtText(item.caption));
+                SetMenuItemAccessibleText(submenu->menuAction(), QtText(item.caption),
+                                          QtText(text::kSubmenuCue));
                 menus.insert(submenu->objectName(), submenu);
                 break;
             }
@@ -68,8 +77,16 @@ QAction* frmMenu::Item(std::string_view name) const {
     return mpop_->findChild<QAction*>(QtText(name));
 }
 
-void frmMenu::Popup(QPoint at) {
+void frmMenu::Popup(QPoint at, bool byKeyboard) {
     popupOpen_ = true;
+    if (byKeyboard) {
+        // Opened from the keyboard, the menu starts on its first item, as the first Down would
+        // make it, so that the focus and a screen reader are in the menu at once.
+        QTimer::singleShot(0, mpop_, [this] {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(mpop_, &down);
+        });
+    }
     mpop_->exec(at);
     popupOpen_ = false;
     if (const std::function<void()> handler = std::exchange(chosen_, nullptr)) {
@@ -80,6 +97,7 @@ void frmMenu::Popup(QPoint at) {
 void frmMenu::ShowState(const AttackView& attack) {
     mTimeA_->setEnabled(attack.mTimeAEnabled);
     t_->setText(QString::fromStdString(attack.tCaption));
+    SetMenuItemAccessibleText(t_, QString::fromStdString(attack.tAccessibleName), {});
 }
 
 void frmMenu::mverClick() {

@@ -20,8 +20,9 @@ class frmMenu : public QWidget {
   public:
     explicit frmMenu(std::function<void()> endProcess);
 
-    // Opens the menu at `at` (global pixels) and, once it has closed, runs the chosen item.
-    void Popup(QPoint at);
+    // Opens the menu at `at` (global pixels) and, once it has closed, runs the chosen item. Opened
+    // by a key, it opens with its first item active.
+    void Popup(QPoint at, bool byKeyboard = false);
     // Shows the time attack's state: whether an attack can start, and the best time.
     void ShowState(const AttackView& attack);
 

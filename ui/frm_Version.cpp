@@ -38,6 +38,10 @@ frm_Version::frm_Version() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowIcon(ProgramIcon());
+    // A screen reader reads a dialog's loose labels of three words or more only: the name and
+    // the version are read with the box itself.
+    setAccessibleDescription(
+        QStringLiteral("%1 %2").arg(QtText(caption::kAboutName), QtText(caption::kAboutVersion)));
     setFixedSize(scale.ToPixelsX(about::kClientWidth), scale.ToPixelsY(about::kClientHeight));
 
     auto* image = new QLabel(this);

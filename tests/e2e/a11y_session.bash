@@ -85,6 +85,9 @@ EOF
         { _a11y_fail "the AT-SPI registry did not start"; return; }
 
     # Qt puts its widgets on the bus only when asked to; QT_ACCESSIBILITY is what desktops set.
+    # Not AT_SPI_BUS_ADDRESS: with it, Qt 6.4 connects to the bus before its bridge listens for
+    # the connection, and the program never appears on the bus. Qt finds the bus through the
+    # session bus's org.a11y.Bus instead.
     XS_ENV+=(QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 }
 

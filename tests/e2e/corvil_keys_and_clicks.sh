@@ -15,7 +15,8 @@
 #   2. single clicks: a click on a tile chooses it (a dashed frame) and hides the cursor; a second
 #      click lets it go; a click on a slot, or on a tile standing in one, puts the chosen tile
 #      there; "チェック" clicked: "2問正解", every tile home.
-#   3. the popup by keyboard alone: Shift+F10 opens it at the focused control; the best-time
+#   3. the popup by keyboard alone: Shift+F10 opens it at the focused control, on its first
+#      item; the best-time
 #      submenu shows the stored time; the About box opens and Enter closes it; Escape closes the
 #      popup; the Menu key starts a time attack and, with Up and Enter, "終了" ends the game.
 set -euo pipefail
@@ -260,10 +261,16 @@ expect_event "Shift+F10 opens the popup" $'^object:state-changed:showing\t1\t.*\
 xs_poll _popups_open 1 || die "no popup window after Shift+F10: ${popups[*]}"
 read -r _ px py _ _ <<<"${popups[0]}"
 expect_eq "the popup opens at the focused チェック" "$anchor" "$px $py"
-expect_event "Down reaches ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key Down
+# Opened by a key, the popup opens on its first item.
+if xs_poll _event_since_mark "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")"; then
+    pass "the popup opens on ﾀｲﾑｱﾀｯｸ開始"
+else
+    fail "the popup opened by Shift+F10 gave no item the focus"
+fi
 expect_event "Down reaches ﾀｲﾑｱﾀｯｸ時の最速秒数" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
     xdotool key Down
-expect_event "Right opens the submenu on the best time" "$(focus_on "menu item" "$best_time")" \
+expect_event "Right opens the submenu on the best time, read with its meaning" \
+    "$(focus_on "menu item" "最速: ${best_time}秒")" \
     xdotool key Right
 xs_poll _popups_open 2 || fail "the submenu is not open beside the popup: ${popups[*]}"
 xdotool key Escape
@@ -286,9 +293,8 @@ xdotool key Escape
 if xs_poll _popups_open 0; then pass "Escape closes the popup"; else fail "the popup is still open after Escape"; fi
 xs_running "$XS_GAME_PID" || die "corvil ended when its popup closed"
 
-expect_event "the Menu key opens the popup again" $'^object:state-changed:showing\t1\t.*\tpopup menu\t' \
+expect_event "the Menu key opens the popup again, on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
     xdotool key Menu
-expect_event "Down reaches ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key Down
 expect_event "Enter starts a time attack" "$(renamed_to label "0/3問正解")" xdotool key Return
 expect_event "the Menu key opens the popup during the attack" \
     $'^object:state-changed:showing\t1\t.*\tpopup menu\t' xdotool key Menu

@@ -90,10 +90,9 @@ xs_wait_game_window "$XS_GAME_PID" >/dev/null || die "no window of corvil mapped
 xs_poll _event_since_mark "$(focus_on "push button" "チェック")" ||
     die "the game's window did not take the keyboard"
 
-# ---- A time attack by the keyboard: Shift+F10 opens the popup, Down and Enter start it.
-expect_event "Shift+F10 opens the popup" $'^object:state-changed:showing\t1\t.*\tpopup menu\t' \
+# ---- A time attack by the keyboard: Shift+F10 opens the popup on its first item, Enter starts it.
+expect_event "Shift+F10 opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
     xdotool key shift+F10
-expect_event "Down reaches ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key Down
 started=$(date +%s)
 expect_event "Enter starts the attack" "$(renamed_to label "0/3問正解")" xdotool key Return
 # The clock counts once the countdown is over; then the tiles take the keys.
@@ -121,12 +120,12 @@ xs_poll _message_gone || die "Enter did not close the message"
 pass "Enter closes the message"
 
 # ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
-expect_event "Shift+F10 opens the popup" $'^object:state-changed:showing\t1\t.*\tpopup menu\t' \
-    xdotool key shift+F10
-xdotool key Down
+expect_event "Shift+F10 opens the popup on its first item" \
+    "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key shift+F10
 expect_event "Down reaches the best-time submenu" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
     xdotool key Down
-expect_event "Right opens it on the best time" "$(focus_on "menu item" "1.1")" xdotool key Right
+expect_event "Right opens it on the best time, read with its meaning" \
+    "$(focus_on "menu item" "最速: 1.1秒")" xdotool key Right
 expect_event "Down passes the separator to 記録…" "$(focus_on "menu item" "記録…")" xdotool key Down
 xdotool key Return
 _records_shown() {

@@ -1,0 +1,50 @@
+// What a screen reader is told after each operation: what a sighted player sees change, put into
+// words from the scene before the operation and the scene after it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/board.h"
+#include "core/game.h"
+
+namespace corvil {
+
+// What the window shows, as far as a listener needs it.
+struct Scene {
+    std::array<std::optional<int>, kSlotCount> slotTile{};  // the tile standing in each slot
+    std::array<std::string, kEquationCount> opText{};
+    std::array<std::string, kEquationCount> resultText{};
+    bool solved = false;  // whether "チェック" would accept the board
+    std::string score;    // the score label
+    std::string clock;    // the clock label: a countdown digit or seconds
+    bool clockShown = true;
+    bool countingDown = false;
+    bool attackRunning = false;
+    bool locked = false;            // the tiles stay where they are
+    bool startEnabled = true;       // whether a new attack can start, which unlocks them
+    std::optional<int> cursorSlot;  // the keyboard's slot cursor, while it is drawn
+};
+
+Scene SceneOf(const Game& game, std::optional<int> cursorSlot = std::nullopt);
+
+enum class Operation {
+    MoveTiles,    // a tile put into a slot or sent home, by a key, a click or a drag
+    Check,        // "チェック"
+    StartAttack,  // "ﾀｲﾑｱﾀｯｸ開始"
+    Tick,         // the clock of a time attack
+    Next,         // the hidden next button
+    MoveCursor,   // an arrow key
+};
+
+// The words for what changed, or "" when nothing a listener needs to hear did: the focus tells
+// where the cursor arrives, and the clock is read on demand, not every tenth.
+std::string Announcement(Operation operation, const Scene& before, const Scene& after);
+
+// The new puzzle in brief: "式1 足して 11、式2 引いて -3、…", in screen order.
+std::string BriefPuzzle(const Scene& scene);
+// The clock and the score on demand: "12.3秒、1/3問正解", and that the tiles are locked.
+std::string StatusText(const Scene& scene);
+
+}  // namespace corvil
