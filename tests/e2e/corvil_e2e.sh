@@ -57,38 +57,9 @@ tile_points() {
     done
 }
 
-# Expectations on the screen: lists of "screen-x,screen-y=r,g,b what".
-expectations=()
 expect_tile_at() { # what, client x, client y, colour
     local p
     for p in $(tile_points "$2" "$3"); do expectations+=("$p=$4 $1"); done
-}
-# Takes screenshots until every expectation holds, for up to XS_TIMEOUT seconds (a repaint takes
-# a moment), then reports each that does not hold and clears the list.
-check_screen() {
-    local deadline=$((SECONDS + XS_TIMEOUT)) e points=() seen bad
-    for e in "${expectations[@]}"; do points+=("${e%%=*}"); done
-    while :; do
-        xs_screenshot "$shot"
-        mapfile -t seen < <(xs_pixels "$shot" "${points[@]}")
-        bad=()
-        for i in "${!expectations[@]}"; do
-            e=${expectations[$i]#*=}
-            [ "${seen[$i]}" = "${e%% *}" ] || bad+=("$i")
-        done
-        [ ${#bad[@]} -gt 0 ] && [ $SECONDS -lt $deadline ] || break
-        sleep 0.1
-    done
-    for i in "${!expectations[@]}"; do
-        e=${expectations[$i]#*=}
-        if [[ " ${bad[*]} " == *" $i "* ]]; then
-            fail "${e#* } at screen ${points[$i]}: expected rgb ${e%% *}, saw ${seen[$i]}"
-        fi
-    done
-    if [ ${#bad[@]} -eq 0 ]; then
-        for e in "${expectations[@]}"; do echo "${e#* }"; done | uniq | while read -r e; do pass "$e"; done
-    fi
-    expectations=()
 }
 
 # Starts the game and waits for its window; sets game_window, ox, oy.

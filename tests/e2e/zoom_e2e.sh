@@ -89,7 +89,6 @@ zoom_by() { # what, zoom expected, xdotool arguments...
 
 # Screen points and the colour expected at each: inside the border, on both rings' outer pixels
 # and just outside the box, for a box of 255 x 255 twips at (left, top) twips.
-expectations=()
 expect_box() { # what, left twips, top twips, colour, zoom
     local l t r b inset
     l=$(px "$2" "$5")
@@ -103,29 +102,6 @@ expect_box() { # what, left twips, top twips, colour, zoom
         "$((ox + r - 1)),$((oy + t + inset))=$light $1: its border's light right edge"
         "$((ox + l + inset - 1)),$((oy + t + inset))=$shadow $1: its border's inner ring"
         "$((ox + r)),$((oy + t + inset))=$background $1: nothing just right of it")
-}
-check_screen() {
-    local deadline=$((SECONDS + XS_TIMEOUT)) e points=() seen bad
-    for e in "${expectations[@]}"; do points+=("${e%%=*}"); done
-    while :; do
-        xs_screenshot "$shot"
-        mapfile -t seen < <(xs_pixels "$shot" "${points[@]}")
-        bad=()
-        for i in "${!expectations[@]}"; do
-            e=${expectations[$i]#*=}
-            [ "${seen[$i]}" = "${e%% *}" ] || bad+=("$i")
-        done
-        [ ${#bad[@]} -gt 0 ] && [ $SECONDS -lt $deadline ] || break
-        sleep 0.1
-    done
-    for i in "${!expectations[@]}"; do
-        e=${expectations[$i]#*=}
-        if [[ " ${bad[*]} " == *" $i "* ]]; then
-            fail "${e#* } at screen ${points[$i]}: expected rgb ${e%% *}, saw ${seen[$i]}"
-        fi
-    done
-    [ ${#bad[@]} -gt 0 ] || pass "${#expectations[@]} points of the tiles and slot frames as expected"
-    expectations=()
 }
 
 xs_start
