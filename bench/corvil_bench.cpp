@@ -33,6 +33,7 @@
 #include "core/board.h"
 #include "core/random_source.h"
 #include "core/texts.h"
+#include "timing.h"
 #include "x_server.h"
 
 extern char** environ;
@@ -40,7 +41,10 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using corvil::bench::Clock;
+using corvil::bench::Median;
+using corvil::bench::MsSince;
+using corvil::bench::Worst;
 using std::chrono::milliseconds;
 
 // Every child still running when the benchmark ends is killed then.
@@ -68,19 +72,6 @@ void Stop(pid_t pid) {
     std::fprintf(stderr, "corvil_bench: %s\n", what.c_str());
     KillChildren();
     std::exit(1);
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::string Format(const char* format, double value) {

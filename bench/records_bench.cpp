@@ -10,11 +10,15 @@
 
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using corvil::bench::Clock;
+using corvil::bench::Median;
+using corvil::bench::MsSince;
+using corvil::bench::Worst;
 using corvil::records::AttackOutcome;
 using corvil::records::AttackRecord;
 using corvil::records::RecordsDatabase;
@@ -24,20 +28,6 @@ constexpr int kStored = 100000;
 constexpr int kRecordings = 200;
 constexpr int kOpenings = 15;
 constexpr double kRecordingTargetMs = 5;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Worst(const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvil_bench_records: %s\n", what.c_str());

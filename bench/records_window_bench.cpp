@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include "records/records_database.h"
+#include "timing.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/Form1.h"
@@ -27,7 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using corvil::bench::Clock;
+using corvil::bench::Median;
+using corvil::bench::MsSince;
+using corvil::bench::Worst;
 using corvil::records::AttackOutcome;
 using corvil::records::AttackRecord;
 using corvil::records::RecordsDatabase;
@@ -41,20 +45,6 @@ constexpr int kRowsPerWheelStep = 3;
 constexpr int kJumps = 200;
 constexpr double kOpeningTargetMs = 200;
 constexpr double kFrameBudgetMs = 1000.0 / 60;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Worst(const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvil_bench_records_window: %s\n", what.c_str());
