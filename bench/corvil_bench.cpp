@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -566,11 +567,48 @@ int EnvironmentInt(const char* name, int fallback) {
     return value ? std::atoi(value) : fallback;
 }
 
+// Stops every program still running and removes the temporary folder.
+void EndAndCleanUp(const fs::path& work) {
+    KillChildren();
+    std::error_code error;
+    fs::remove_all(work, error);
+}
+
+// The table's rows of start-up and memory, and the note that says how they were measured.
+std::string StartUpRows(const StartUpResult& startUp) {
+    const double startUpRatio = Median(startUp.ratios);
+    const double rssRatio = Median(startUp.rssRatios);
+    std::ostringstream rows;
+    rows << "| Start-up to window mapped (ms) | " << Format("%.1f", Median(startUp.gameMs)) << " | "
+         << Format("%.1f", Median(startUp.referenceMs)) << " | " << Format("%.3f", startUpRatio)
+         << " | ≤ 1.10 × | " << Verdict(startUpRatio <= 1.10) << " |\n";
+    rows << "| Resident memory, window up (MiB) | " << Format("%.1f", Median(startUp.gameRss))
+         << " | " << Format("%.1f", Median(startUp.referenceRss)) << " | "
+         << Format("%.3f", rssRatio) << " | ≤ 1.10 × | " << Verdict(rssRatio <= 1.10) << " |\n";
+    return rows.str();
+}
+
+std::string StartUpNote(const StartUpResult& startUp, int rounds) {
+    std::ostringstream note;
+    note << "- Start-up: from the moment the benchmark starts the process to the X server's "
+            "MapNotify of its top-level window (matched by `_NET_WM_PID`), on a private Xvfb "
+            "without a window manager; median of "
+         << rounds << " rounds, each starting the game and the reference once in alternating "
+         << "order, after 2 rounds that only warm the caches. The ratio is the median of the "
+            "rounds' ratios. Windows mapped: Corvil "
+         << startUp.gameWidth << "×" << startUp.gameHeight << ", reference "
+         << startUp.referenceWidth << "×" << startUp.referenceHeight << " px.\n"
+         << "- Memory: `VmRSS` 500 ms after the window was mapped, in the same rounds.\n";
+    return note.str();
+}
+
 }  // namespace
 
-// Usage: corvil_bench [RESULTS_FILE]
+// Usage: corvil_bench [RESULTS_FILE | --start-up]
+// With --start-up, measures start-up and memory alone and prints their rows.
 // CORVIL_BENCH_ROUNDS (start-up rounds, 15) and CORVIL_BENCH_CLOCK_SECONDS (60) shorten a trial.
 int main(int argc, char* argv[]) {
+    const bool startUpOnly = argc > 1 && std::string_view(argv[1]) == "--start-up";
     const int rounds = std::max(1, EnvironmentInt("CORVIL_BENCH_ROUNDS", 15));
     const int clockSeconds = std::max(1, EnvironmentInt("CORVIL_BENCH_CLOCK_SECONDS", 60));
     constexpr int kIdleRounds = 3;
@@ -599,6 +637,12 @@ int main(int argc, char* argv[]) {
         XServer server;
         Environment environment(work, server.display());
         startUp = MeasureStartUp(server, environment, game, reference, rounds, log);
+        if (startUpOnly) {
+            std::printf("%s\n%s", StartUpRows(startUp).c_str(),
+                        StartUpNote(startUp, rounds).c_str());
+            EndAndCleanUp(work);
+            return 0;
+        }
         std::fprintf(stderr, "idle cost: %d rounds of %.0f s...\n", kIdleRounds, kIdleSeconds);
         idle = MeasureIdle(server, environment, game, reference, kIdleRounds, kIdleSeconds, log);
     }
@@ -618,21 +662,13 @@ int main(int argc, char* argv[]) {
         MeasureRecords(CORVIL_RECORDS_WINDOW_BENCH, work / "records-window");
 
     // The table.
-    const double startUpRatio = Median(startUp.ratios);
-    const double rssRatio = Median(startUp.rssRatios);
     const double idleCpu = Median(idle.gameCpuMs);
     const double idleWakeups = Median(idle.gameWakeups);
     constexpr double kCpuNoiseMs = 10;  // one scheduler tick over the whole 10 s
     std::ostringstream table;
     table << "| Measure | Corvil | Reference | Ratio | Target | Verdict |\n"
-          << "| --- | ---: | ---: | ---: | --- | --- |\n";
-    table << "| Start-up to window mapped (ms) | " << Format("%.1f", Median(startUp.gameMs))
-          << " | " << Format("%.1f", Median(startUp.referenceMs)) << " | "
-          << Format("%.3f", startUpRatio) << " | ≤ 1.10 × | " << Verdict(startUpRatio <= 1.10)
-          << " |\n";
-    table << "| Resident memory, window up (MiB) | " << Format("%.1f", Median(startUp.gameRss))
-          << " | " << Format("%.1f", Median(startUp.referenceRss)) << " | "
-          << Format("%.3f", rssRatio) << " | ≤ 1.10 × | " << Verdict(rssRatio <= 1.10) << " |\n";
+          << "| --- | ---: | ---: | ---: | --- | --- |\n"
+          << StartUpRows(startUp);
     table << "| Idle CPU time over " << kIdleSeconds << " s (ms) | " << Format("%.2f", idleCpu)
           << " | " << Format("%.2f", Median(idle.referenceCpuMs)) << " | – | ≤ " << kCpuNoiseMs
           << " ms (noise) | " << Verdict(idleCpu <= kCpuNoiseMs) << " |\n";
@@ -682,15 +718,7 @@ int main(int argc, char* argv[]) {
            << std::thread::hardware_concurrency() << " cores (" << CpuModel() << "), Linux "
            << system.release << ".\n\n"
            << table.str() << "\n"
-           << "- Start-up: from the moment the benchmark starts the process to the X server's "
-              "MapNotify of its top-level window (matched by `_NET_WM_PID`), on a private Xvfb "
-              "without a window manager; median of "
-           << rounds << " rounds, each starting the game and the reference once in alternating "
-           << "order, after 2 rounds that only warm the caches. The ratio is the median of the "
-              "rounds' ratios. Windows mapped: Corvil "
-           << startUp.gameWidth << "×" << startUp.gameHeight << ", reference "
-           << startUp.referenceWidth << "×" << startUp.referenceHeight << " px.\n"
-           << "- Memory: `VmRSS` 500 ms after the window was mapped, in the same rounds.\n"
+           << StartUpNote(startUp, rounds)
            << "- Idle cost: game and reference open side by side, left alone for " << kIdleSeconds
            << " s from 1 s after their windows were mapped; CPU time from "
               "every thread's `schedstat`, wake-ups as every thread's voluntary and involuntary "
@@ -714,8 +742,6 @@ int main(int argc, char* argv[]) {
         std::ofstream(argv[1]) << report.str();
     }
 
-    KillChildren();
-    std::error_code error;
-    fs::remove_all(work, error);
+    EndAndCleanUp(work);
     return 0;
 }
