@@ -1,12 +1,12 @@
 // The game's history of time attacks: one SQLite database, one row per attack.
 #include "records/records_database.h"
 
-#include <sqlite3.h>
-
 #include <array>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+
+#include "records/sqlite_library.h"
 
 namespace corvil::records {
 
@@ -83,7 +83,7 @@ std::string Reason(int code) {
         case SQLITE_IOERR:
             return "読み書きに失敗しました";
         default:
-            return std::string("データベースの誤り (") + sqlite3_errstr(code) + ")";
+            return std::string("データベースの誤り (") + ErrorText(code) + ")";
     }
 }
 
@@ -157,13 +157,17 @@ RecordsDatabase RecordsDatabase::Open(const fs::path& path) {
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), error);
     }
+    if (Sqlite() == nullptr) {
+        database.Fail(std::string("SQLite を読み込めません: ") + SqliteLibraryFile());
+        return database;
+    }
     int code = SQLITE_OK;
     database.connection_ = Connection::Open(path, false, code);
     if (!database.connection_) {
         database.Fail(Problem(Reason(code), path));
         return database;
     }
-    sqlite3_busy_timeout(database.connection_.handle(), kBusyTimeoutMs);
+    database.connection_.SetBusyTimeout(kBusyTimeoutMs);
     std::optional<int> version = UserVersion(database.connection_, code);
     if (version && *version < kSchemaVersion && !database.connection_.ReadOnly()) {
         // A rollback journal is as safe, but WAL lets the records window read while a copy writes.

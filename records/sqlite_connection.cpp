@@ -1,14 +1,28 @@
 // A thin owner of SQLite's connection and statement handles, with values bound, never spliced.
 #include "records/sqlite_connection.h"
 
-#include <sqlite3.h>
+#include "records/sqlite_library.h"
 
 namespace corvil::records {
 
+namespace {
+
+// The library behind a handle: only a loaded library hands out a connection or a statement.
+const SqliteLibrary& Loaded() {
+    return *Sqlite();
+}
+
+}  // namespace
+
 Connection Connection::Open(const std::filesystem::path& file, bool readOnly, int& code) {
+    const SqliteLibrary* sqlite = Sqlite();
+    if (sqlite == nullptr) {
+        code = SQLITE_CANTOPEN;
+        return {};
+    }
     sqlite3* handle = nullptr;
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    code = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    code = sqlite->sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection connection;
     // SQLite hands out a handle even when opening fails; it is closed here all the same.
     connection.handle_.reset(handle);
@@ -19,25 +33,38 @@ Connection Connection::Open(const std::filesystem::path& file, bool readOnly, in
 }
 
 int Connection::Execute(const char* sql) const {
-    return sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr);
+    return Loaded().sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr);
 }
 
 std::string Connection::Message() const {
-    return handle_ ? sqlite3_errmsg(handle_.get()) : "no connection";
+    return handle_ ? Loaded().sqlite3_errmsg(handle_.get()) : "no connection";
+}
+
+void Connection::SetBusyTimeout(int milliseconds) const {
+    Loaded().sqlite3_busy_timeout(handle_.get(), milliseconds);
 }
 
 bool Connection::ReadOnly() const {
-    return sqlite3_db_readonly(handle_.get(), "main") == 1;
+    return Loaded().sqlite3_db_readonly(handle_.get(), "main") == 1;
+}
+
+std::string ErrorText(int code) {
+    const SqliteLibrary* sqlite = Sqlite();
+    return sqlite ? sqlite->sqlite3_errstr(code) : "SQLite error " + std::to_string(code);
 }
 
 void Connection::Closer::operator()(sqlite3* handle) const {
-    sqlite3_close_v2(handle);
+    Loaded().sqlite3_close_v2(handle);
 }
 
 Statement::Statement(const Connection& connection, const char* sql, int& code) {
+    if (!connection) {
+        code = SQLITE_MISUSE;
+        return;
+    }
     sqlite3_stmt* handle = nullptr;
-    code = sqlite3_prepare_v3(connection.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &handle,
-                              nullptr);
+    code = Loaded().sqlite3_prepare_v3(connection.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                       &handle, nullptr);
     handle_.reset(handle);
     if (code != SQLITE_OK) {
         handle_.reset();
@@ -45,33 +72,33 @@ Statement::Statement(const Connection& connection, const char* sql, int& code) {
 }
 
 void Statement::Bind(int parameter, std::int64_t value) {
-    sqlite3_bind_int64(handle_.get(), parameter, value);
+    Loaded().sqlite3_bind_int64(handle_.get(), parameter, value);
 }
 
 void Statement::Bind(int parameter, std::string_view text) {
-    sqlite3_bind_text64(handle_.get(), parameter, text.data(), text.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+    Loaded().sqlite3_bind_text64(handle_.get(), parameter, text.data(), text.size(),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void Statement::BindNull(int parameter) {
-    sqlite3_bind_null(handle_.get(), parameter);
+    Loaded().sqlite3_bind_null(handle_.get(), parameter);
 }
 
 int Statement::Step() {
-    return sqlite3_step(handle_.get());
+    return Loaded().sqlite3_step(handle_.get());
 }
 
 void Statement::Reset() {
-    sqlite3_reset(handle_.get());
-    sqlite3_clear_bindings(handle_.get());
+    Loaded().sqlite3_reset(handle_.get());
+    Loaded().sqlite3_clear_bindings(handle_.get());
 }
 
 std::int64_t Statement::Integer(int column) const {
-    return sqlite3_column_int64(handle_.get(), column);
+    return Loaded().sqlite3_column_int64(handle_.get(), column);
 }
 
 std::optional<std::int64_t> Statement::OptionalInteger(int column) const {
-    if (sqlite3_column_type(handle_.get(), column) == SQLITE_NULL) {
+    if (Loaded().sqlite3_column_type(handle_.get(), column) == SQLITE_NULL) {
         return std::nullopt;
     }
     return Integer(column);
@@ -82,16 +109,17 @@ std::string Statement::Text(int column) const {
 }
 
 std::string_view Statement::TextView(int column) const {
-    const unsigned char* text = sqlite3_column_text(handle_.get(), column);
+    const unsigned char* text = Loaded().sqlite3_column_text(handle_.get(), column);
     if (text == nullptr) {
         return {};
     }
-    return std::string_view(reinterpret_cast<const char*>(text),
-                            static_cast<std::size_t>(sqlite3_column_bytes(handle_.get(), column)));
+    return std::string_view(
+        reinterpret_cast<const char*>(text),
+        static_cast<std::size_t>(Loaded().sqlite3_column_bytes(handle_.get(), column)));
 }
 
 void Statement::Finaliser::operator()(sqlite3_stmt* handle) const {
-    sqlite3_finalize(handle);
+    Loaded().sqlite3_finalize(handle);
 }
 
 }  // namespace corvil::records

@@ -15,6 +15,9 @@ namespace corvil::records {
 
 class Statement;
 
+// SQLite's English text for a result code.
+std::string ErrorText(int code);
+
 // One open database connection, closed with its statements at the end of its life.
 class Connection {
   public:
@@ -31,6 +34,8 @@ class Connection {
     std::string Message() const;
     // Whether SQLite opened the file for reading only (write-protected file or folder).
     bool ReadOnly() const;
+    // How long a statement waits for another connection's lock before it gives up.
+    void SetBusyTimeout(int milliseconds) const;
 
   private:
     struct Closer {

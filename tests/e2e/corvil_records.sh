@@ -89,6 +89,14 @@ xs_start_game "$game_dir"
 xs_wait_game_window "$XS_GAME_PID" >/dev/null || die "no window of corvil mapped within ${XS_TIMEOUT}s"
 xs_poll _event_since_mark "$(focus_on "push button" "チェック")" ||
     die "the game's window did not take the keyboard"
+# The history waits for the first attack's end: the window shows without SQLite in the game.
+records_file=$game_dir/corvil.records.sqlite
+sqlite_loaded() { grep -q '/libsqlite3[.]' "/proc/$XS_GAME_PID/maps"; }
+if sqlite_loaded || [ -e "$records_file" ]; then
+    fail "SQLite was loaded or the records file made before any attack ended"
+else
+    pass "the window shows with neither SQLite loaded nor the records file made"
+fi
 
 # ---- A time attack by the keyboard: Shift+F10 opens the popup on its first item, Enter starts it.
 expect_event "Shift+F10 opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
@@ -114,6 +122,11 @@ _message_shown() {
 xs_poll _message_shown || die "no message of the attack's time after the third puzzle"
 total=$(grep -oE '今回の記録：[0-9]+\.[0-9]秒' "$tree" | head -n 1 | grep -oE '[0-9]+\.[0-9]')
 pass "the attack is won in $total s"
+if sqlite_loaded && [ -s "$records_file" ]; then
+    pass "the attack's end loads SQLite and stores the attack"
+else
+    fail "the attack ended without SQLite loaded and the records file written"
+fi
 xdotool key Return
 _message_gone() { ! _message_shown; }
 xs_poll _message_gone || die "Enter did not close the message"

@@ -192,6 +192,8 @@ expect_eq "lintian's exit status" 0 "$lintian_status"
 depends=$(dpkg-deb -f "$work/src/$deb" Depends)
 expect_eq "development packages among the dependencies ($depends)" "" \
     "$(tr ',' '\n' <<<"$depends" | grep -- '-dev' || true)"
+# SQLite is loaded at run time, where dpkg-shlibdeps cannot see it: the package names it itself.
+grep -qE '(^|, )libsqlite3-0( |,|$)' <<<"$depends" || fail "libsqlite3-0 is not among the dependencies ($depends)"
 
 echo "== the throwaway system: an overlay of $base"
 system=$work/system
@@ -234,6 +236,12 @@ flock -u 6
 expect_eq "dpkg's status of $package" "install ok installed" \
     "$(in_system dpkg-query -W -f='${Status}' "$package")"
 in_system dpkg -L "$package" | grep -v '^/\.$' | sort >"$work/package.files"
+# The game loads SQLite itself when it first records an attack; the package brings it all the same.
+if in_system /sbin/ldconfig -p | grep -q 'libsqlite3[.]so[.]0 '; then
+    pass "the library the records load is installed with the game"
+else
+    fail "no libsqlite3.so.0 in the system after installing $package"
+fi
 
 desktop_file=/usr/share/applications/$app_id.desktop
 [ -f "$system$desktop_file" ] || die "no desktop entry $desktop_file"
