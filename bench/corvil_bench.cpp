@@ -606,10 +606,12 @@ std::string StartUpNote(const StartUpResult& startUp, int rounds) {
 
 // Usage: corvil_bench [RESULTS_FILE | --start-up]
 // With --start-up, measures start-up and memory alone and prints their rows.
-// CORVIL_BENCH_ROUNDS (start-up rounds, 15) and CORVIL_BENCH_CLOCK_SECONDS (60) shorten a trial.
+// CORVIL_BENCH_ROUNDS (start-up rounds, 61) and CORVIL_BENCH_CLOCK_SECONDS (60) shorten a trial.
 int main(int argc, char* argv[]) {
     const bool startUpOnly = argc > 1 && std::string_view(argv[1]) == "--start-up";
-    const int rounds = std::max(1, EnvironmentInt("CORVIL_BENCH_ROUNDS", 15));
+    // One start varies by a tenth or more on a busy machine: 61 rounds put the median ratio within
+    // about two hundredths.
+    const int rounds = std::max(1, EnvironmentInt("CORVIL_BENCH_ROUNDS", 61));
     const int clockSeconds = std::max(1, EnvironmentInt("CORVIL_BENCH_CLOCK_SECONDS", 60));
     constexpr int kIdleRounds = 3;
     constexpr double kIdleSeconds = 10;
