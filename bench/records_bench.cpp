@@ -10,6 +10,7 @@
 
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
+#include "records/sqlite_library.h"
 #include "timing.h"
 
 namespace {
@@ -65,6 +66,13 @@ int main(int argc, char* argv[]) {
     const fs::path file = work / "corvil.records.sqlite";
     fs::remove(file);
 
+    // Once a run, before the first database opens: the game's first attack pays it.
+    const auto loadStart = Clock::now();
+    if (corvil::records::Sqlite() == nullptr) {
+        Fail(std::string("cannot load ") + corvil::records::SqliteLibraryFile());
+    }
+    const double loadMs = MsSince(loadStart);
+
     std::fprintf(stderr, "records: storing %d attacks...\n", kStored);
     {
         RecordsDatabase database = OpenReady(file);
@@ -87,7 +95,7 @@ int main(int argc, char* argv[]) {
             recording.push_back(MsSince(start));
         }
     }
-    // The first attack of a run opens the database too.
+    // The first attack of a run loads SQLite and opens the database too.
     std::vector<double> firstRecording;
     for (int k = 0; k < kOpenings; ++k) {
         const auto start = Clock::now();
@@ -95,7 +103,7 @@ int main(int argc, char* argv[]) {
         if (!database.Add(Attack(kStored + kRecordings + k))) {
             Fail("cannot store: " + database.problem());
         }
-        firstRecording.push_back(MsSince(start));
+        firstRecording.push_back(loadMs + MsSince(start));
     }
     // What the records window needs: open, read every attack, sum them up.
     std::vector<double> reading, summing;
@@ -129,19 +137,20 @@ int main(int argc, char* argv[]) {
     };
     row("Recording an attack, 100 000 stored (ms)", Median(recording), "< 5 ms",
         verdict(recording).c_str());
-    row("Recording the first attack of a run, opening included (ms)", Median(firstRecording),
-        "< 5 ms", verdict(firstRecording).c_str());
+    row("Recording the first attack of a run, SQLite loaded and the database opened (ms)",
+        Median(firstRecording), "< 5 ms", verdict(firstRecording).c_str());
     row("Opening and reading 100 000 stored attacks (ms)", Median(reading), "for the record", "–");
     row("Summary and chart series of 100 000 attacks (ms)", Median(summing), "for the record", "–");
     std::printf(
         "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
         "attacks in the temporary folder, then %d attacks stored one by one through the open "
-        "database, and %d times the first attack of a run (opening, then storing) and the "
-        "records window's reading (opening, every attack read: %zu, then summed up and charted); "
-        "medians, with the worst recording beside its verdict. The game opens the database at "
-        "the end of the first attack or when the records window opens, never before its window "
-        "is shown, so start-up above includes none of it.\n",
-        kStored, kRecordings, kOpenings, read);
+        "database, and %d times the first attack of a run (opening, then storing, each with "
+        "the %.2f ms that loading libsqlite3 took once at the start) and the records window's "
+        "reading (opening, every attack read: %zu, then summed up and charted); medians, with "
+        "the worst recording beside its verdict. The game loads SQLite and opens the database "
+        "at the end of the first attack or when the records window opens, never before its "
+        "window is shown, so start-up above includes none of it.\n",
+        kStored, kRecordings, kOpenings, loadMs, read);
     if (argc <= 1) {
         fs::remove_all(work);
     }
