@@ -49,8 +49,7 @@ bool Connection::ReadOnly() const {
 }
 
 std::string ErrorText(int code) {
-    const SqliteLibrary* sqlite = Sqlite();
-    return sqlite ? sqlite->sqlite3_errstr(code) : "SQLite error " + std::to_string(code);
+    return Loaded().sqlite3_errstr(code);
 }
 
 void Connection::Closer::operator()(sqlite3* handle) const {

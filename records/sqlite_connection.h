@@ -15,7 +15,7 @@ namespace corvil::records {
 
 class Statement;
 
-// SQLite's English text for a result code.
+// SQLite's English text for a result code that a connection or a statement gave.
 std::string ErrorText(int code);
 
 // One open database connection, closed with its statements at the end of its life.
