@@ -142,6 +142,7 @@ if [ ! -d "$base" ]; then
         # killed making left is removed by the next.
         rm -rf "$cache"/making.*
         making=$(mktemp -d "$cache/making.XXXXXX")
+        making_started=$SECONDS
         if ! only_standard_fds mmdebstrap "${recipe[@]}" "$suite" "$making/root" "${sources[@]}" \
             >"$work/mmdebstrap.log" 2>&1; then
             tail -n 40 "$work/mmdebstrap.log" >&2
@@ -150,6 +151,8 @@ if [ ! -d "$base" ]; then
         fi
         mv "$making/root" "$base"
         rm -rf "$making"
+        # What CI prints after the run, since CTest shows nothing of a test that passes.
+        echo "made $base with mmdebstrap in $((SECONDS - making_started)) s" >"$cache/made.log"
         # Systems of older recipes or sources go.
         for old in "$cache/$suite"-*; do
             [ "$old" = "$base" ] || rm -rf "$old"
@@ -267,8 +270,12 @@ exec_line=$(sed -n 's/^Exec=//p' "$system$desktop_file" | sed 's/ *%[fFuUick]//g
 read -r -a exec_command <<<"$exec_line"
 expect_eq "the desktop entry's command, found on a player's PATH" "/usr/games/corvil" \
     "$("${as_player[@]}" sh -c 'command -v "$1"' sh "${exec_command[0]}" || echo "not found")"
-component() { in_system appstreamcli get --no-cache --cachepath /tmp/appstream-cache "$app_id" 2>&1; }
-found=$(component || true)
+# Each look-up with a cache folder of its own, so that nothing the first one cached can answer the
+# one after the purge: with one folder for both, the purged component was once still found.
+component() { # cache folder
+    in_system appstreamcli get --no-cache --cachepath "/tmp/appstream-cache-$1" "$app_id" 2>&1
+}
+found=$(component installed || true)
 expect_eq "appstreamcli finds the installed component" "Identifier: $app_id [desktop-application]" \
     "$(grep '^Identifier:' <<<"$found" || echo "$found")"
 for size in 16x16 32x32 48x48 64x64 128x128; do
@@ -328,7 +335,7 @@ while read -r path; do
 done <"$work/package.files"
 expect_eq "files of the package left after the purge ($(wc -l <"$work/package.files") listed)" "" \
     "${left[*]}"
-found=$(component || true)
+found=$(component purged || true)
 expect_eq "appstreamcli after the purge" "" "$(grep '^Identifier:' <<<"$found" || true)"
 if [ -f "$system$ini" ]; then
     pass "the player's own settings file stays, as with every program"
