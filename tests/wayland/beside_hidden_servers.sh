@@ -17,7 +17,7 @@ skip() {
     skip "needs root, to hold sockets as another user (nobody) in a mount namespace of its own"
 if [ -z "${CORVIL_HIDDEN_SERVERS_NAMESPACE:-}" ]; then
     why=$(unshare --mount true 2>&1) || skip "needs a mount namespace of its own: $why"
-    [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix || [ -d /tmp/.X11-unix ]
     export CORVIL_HIDDEN_SERVERS_NAMESPACE=1
     exec unshare --mount --propagation private bash "$(realpath "$0")" "$@"
 fi

@@ -27,7 +27,7 @@ if [ -z "${CORVIL_WAYLAND_OWN_SOCKETS:-}" ]; then
         exit 77
     fi
     # X servers make the folder where it is missing; Weston does not.
-    [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix || [ -d /tmp/.X11-unix ]
     export CORVIL_WAYLAND_OWN_SOCKETS=1
     exec "${namespace[@]}" bash "$(realpath "$0")" "$@"
 fi
