@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "forged_record.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
 
@@ -192,6 +194,18 @@ TEST_F(BadFile, BinaryGarbageReadsSafely) {
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "");
     WriteBytes(file_, garbage + "\n[Data]\nXPOS=3\n");
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "3");
+}
+
+// A rewrite's trailer crafted with right checksums and fields that point outside the file once
+// crashed every read: it is text like any other line.
+TEST_F(BadFile, CraftedRewriteRecordReadsAsText) {
+    const std::string text = "[Data]\nMAX=412\n";
+    const forged::Fields fields{0, 1, ~std::uint64_t{0}, 0, text.size(), text.size() + 3, 3, 0};
+    WriteBytes(file_, forged::Sealed(text + ";x\n" + forged::TrailerText(fields)));
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
+    EXPECT_TRUE(WriteIniString(file_, "Data", "XPOS", "15"));
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "15");
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
 }
 
 TEST_F(BadFile, MultiMegabyteLinesRead) {
