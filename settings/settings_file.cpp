@@ -528,9 +528,12 @@ fs::path SettingsFileFor(const fs::path& executable) noexcept try {
     }
     const bool installed = IsUnderUsr(beside);
     const fs::path directory = FolderOf(beside);
+    // A file there that gives its values but is not to be written sends the writes to the
+    // player's own file; one that cannot even be read stays the file tried, and reported.
     struct stat status {};
-    const bool exists = stat(beside.c_str(), &status) == 0;
-    if (!installed && !(exists && LeftAsItIs(beside, status)) &&
+    const bool read_only = stat(beside.c_str(), &status) == 0 &&
+                           access(beside.c_str(), R_OK) == 0 && LeftAsItIs(beside, status);
+    if (!installed && !read_only &&
         (access(directory.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), W_OK) == 0)) {
         return beside;
     }
