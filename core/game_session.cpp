@@ -118,7 +118,7 @@ Refusal GameSession::Check() {
     });
 }
 
-Refusal GameSession::StartAttack() {
+Refusal GameSession::StartAttack(MonotonicTime now) {
     return Announced(Operation::StartAttack, [&] {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
@@ -126,7 +126,7 @@ Refusal GameSession::StartAttack() {
         if (!game_.attack.startEnabled) {
             return Refusal::Unavailable;
         }
-        StartTimeAttack(game_);
+        StartTimeAttack(game_, now);
         return Refusal::None;
     });
 }
@@ -149,10 +149,10 @@ void GameSession::SetMenuOpen(bool open) {
     menuOpen_ = open;
 }
 
-void GameSession::Tick() {
-    Announced(Operation::Tick, [this] {
+void GameSession::Tick(MonotonicTime now) {
+    Announced(Operation::Tick, [this, now] {
         if (TimerShouldRun()) {
-            TickTimeAttack(game_);
+            TickTimeAttack(game_, now);
         }
         return Refusal::None;
     });

@@ -1,7 +1,9 @@
 // The time attack: three puzzles against a clock of tenths of a second, and the best time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,11 @@ inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stop
 inline constexpr float kCountdownStart = -30;       // in tenths: three seconds before the clock
 inline constexpr int kAttackAnswers = 3;
 
+// A reading of a monotonic clock, which no change of the system's time moves, from any fixed
+// moment: the window reads it and hands it in.
+using MonotonicTime = std::chrono::milliseconds;
+inline constexpr MonotonicTime kTenth{100};
+
 // The time attack's state. What the window shows of it is worked out from these fields.
 struct TimeAttack {
     float ta = 0;  // the clock in tenths of a second: -30 at the start, 0 when it starts running
@@ -25,6 +32,7 @@ struct TimeAttack {
     bool clockShown = true;              // the clock label; hidden once an attack is won
     bool scoreCountsAttack = false;      // the score counts out of three, as during an attack
     bool startEnabled = true;            // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
+    MonotonicTime startedAt{};           // when the countdown began
 };
 
 // What a running attack tells the window, for the history of attacks: the clock passing zero,
@@ -43,11 +51,21 @@ std::string FormatTenths(std::string_view tenths);
 // Takes the best time read at start-up, in tenths; 10 or less means there is none.
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
 
-// "ﾀｲﾑｱﾀｯｸ開始": starts the countdown. The board is left as it is.
-void StartTimeAttack(Game& game);
+// The best time that the settings file's text `stored` gives, in tenths: kNoBestTime when it
+// gives none (10 or less).
+std::int32_t StoredBestTime(std::string_view stored);
 
-// One tick of the 100 ms timer: the countdown, the new puzzle at zero, the clock, the time limit.
-void TickTimeAttack(Game& game);
+// The text to store when an attack is won in `tenths` against the best time the file holds now:
+// the new time when it beats that one, and nothing when it does not (a tie keeps the old).
+std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths);
+
+// "ﾀｲﾑｱﾀｯｸ開始" at `now`: starts the countdown. The board is left as it is.
+void StartTimeAttack(Game& game, MonotonicTime now);
+
+// A tick of the 100 ms timer at `now`: the clock shows every tenth that passed since the start,
+// however late the tick comes, up to the time limit; the countdown, the new puzzle when the clock
+// passes zero, the time-out.
+void TickTimeAttack(Game& game, MonotonicTime now);
 
 // A correct board during an attack: ends the attack at the third, with the time compared against
 // the best one.

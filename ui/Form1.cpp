@@ -52,6 +52,11 @@ constexpr std::string_view kTopKey = "YPOS";
 constexpr std::string_view kBestTimeKey = "MAX";
 constexpr std::string_view kZoomKey = "ZOOM";
 
+// Every key that start-up reads, in one read of the file as the shut-down writes them in one: one
+// wait at most for a lock that another program holds, and a place read as it was written.
+enum StartUpKey { kStoredLeft, kStoredTop, kStoredBestTime, kStoredZoom };
+const std::vector<std::string_view> kStartUpKeys = {kLeftKey, kTopKey, kBestTimeKey, kZoomKey};
+
 constexpr int kTimer1IntervalMs = 100;
 
 // The X protocol's window coordinates are 16-bit; a stored position beyond them would wrap.
@@ -132,13 +137,15 @@ Form1::Form1(Form1Options options)
     setObjectName(QStringLiteral("Form1"));
     InstallAccessibleRoles();
     // The zoom comes next, since the window's size depends on it.
+    const std::vector<std::string> stored =
+        GetIniStrings(kSection, kStartUpKeys, options_.executable);
     WindowZoom& zoom = WindowZoom::Instance();
-    const std::string storedZoom = GetIniString(kSection, kZoomKey, options_.executable);
+    const std::string& storedZoom = stored[kStoredZoom];
     zoomStored_ = !storedZoom.empty();
     zoom.SetPercent(ZoomFromSetting(storedZoom));
     scale_ = zoom.Scale(QGuiApplication::primaryScreen());
     BuildControls();
-    StartUp(std::move(random));
+    StartUp(std::move(random), stored);
 }
 
 // The records window goes first: it reads the database and the best time that go with the rest.
@@ -287,8 +294,11 @@ QPoint Form1::DigitPlace() const {
 GameHooks Form1::Hooks() {
     GameHooks hooks;
     hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
-    hooks.storeBestTime = [this](const std::string& tenths) {
-        SetIniString(kSection, kBestTimeKey, tenths, options_.executable);
+    hooks.keepBestTime = [this](std::int32_t tenths) {
+        return StoredBestTime(UpdateIniString(
+            kSection, kBestTimeKey,
+            [tenths](const std::string& held) { return BestTimeToStore(held, tenths); },
+            options_.executable));
     };
     hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) {
@@ -304,8 +314,10 @@ GameHooks Form1::Hooks() {
     return hooks;
 }
 
-void Form1::StartUp(std::unique_ptr<RandomSource> random) {
-    const std::int32_t storedBestTime = PlaceWindowAndReadBestTime();
+void Form1::StartUp(std::unique_ptr<RandomSource> random, const std::vector<std::string>& stored) {
+    PlaceWindow(stored[kStoredLeft], stored[kStoredTop]);
+    // Read whether or not a place is stored: a window that never stored one keeps its best time.
+    const std::int32_t storedBestTime = RoundToInt32(LeadingNumber(stored[kStoredBestTime]));
     recorder_ =
         std::make_unique<AttackRecorder>(options_.executable, [this] { emit attackRecorded(); });
     frmMenu_ = std::make_unique<frmMenu>([this] { EndProcess(); });
@@ -321,14 +333,13 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random) {
     ShowState();
 }
 
-std::int32_t Form1::PlaceWindowAndReadBestTime() {
-    const std::string storedLeft = GetIniString(kSection, kLeftKey, options_.executable);
+void Form1::PlaceWindow(const std::string& storedLeft, const std::string& storedTop) {
     if (storedLeft.empty()) {
         CentreOnScreen(this);
-        return 0;
+        return;
     }
     const double left = LeadingNumber(storedLeft);
-    const double top = LeadingNumber(GetIniString(kSection, kTopKey, options_.executable));
+    const double top = LeadingNumber(storedTop);
     const QPoint corner(
         std::clamp(screenScale_.ToPixelsX(left), -kFarthestWindowPixel, kFarthestWindowPixel),
         std::clamp(screenScale_.ToPixelsY(top), -kFarthestWindowPixel, kFarthestWindowPixel));
@@ -338,7 +349,6 @@ std::int32_t Form1::PlaceWindowAndReadBestTime() {
     } else {
         CentreOnScreen(this);
     }
-    return RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, options_.executable)));
 }
 
 void Form1::NudgeEquationLabels() {
@@ -376,12 +386,12 @@ void Form1::Command2Click() {
 }
 
 void Form1::Timer1Timer() {
-    session_->Tick();
+    session_->Tick(options_.monotonicNow());
     ShowState();
 }
 
 void Form1::mTimeAClick() {
-    session_->StartAttack();
+    session_->StartAttack(options_.monotonicNow());
     ShowState();
 }
 

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QPoint>
@@ -18,6 +21,7 @@
 #include "core/game.h"
 #include "core/game_session.h"
 #include "core/random_source.h"
+#include "core/time_attack.h"
 #include "core/zoom.h"
 #include "records/records_database.h"
 #include "settings/settings_file.h"
@@ -47,6 +51,11 @@ struct Form1Options {
     std::unique_ptr<RandomSource> random;
     // The desktop's short beep, for an input that the locked tiles refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
+    // The monotonic clock that the time attack's clock follows.
+    std::function<MonotonicTime()> monotonicNow = [] {
+        return std::chrono::duration_cast<MonotonicTime>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    };
 };
 
 class Form1 : public QWidget {
@@ -99,9 +108,9 @@ class Form1 : public QWidget {
     // keeping its outer top-left corner where it stands.
     void ChangeZoom(ZoomChange change);
     GameHooks Hooks();
-    void StartUp(std::unique_ptr<RandomSource> random);
+    void StartUp(std::unique_ptr<RandomSource> random, const std::vector<std::string>& stored);
     // Places the window as the settings say, or centred, and gives the stored best time.
-    std::int32_t PlaceWindowAndReadBestTime();
+    void PlaceWindow(const std::string& storedLeft, const std::string& storedTop);
     void NudgeEquationLabels();
     // Slot frame s: below the client area until start-up puts it on its slot.
     TwipRect SlotFrameRect(int s) const;

@@ -60,7 +60,7 @@ class AnnouncementTest : public ::testing::Test {
     std::vector<std::string> Ticks(int count) {
         std::vector<std::string> said;
         for (int i = 0; i < count; ++i) {
-            const std::string words = After(Operation::Tick, [this] { TickTimeAttack(game); });
+            const std::string words = After(Operation::Tick, [this] { TickTimeAttack(game, NextTick()); });
             if (!words.empty()) {
                 said.push_back(words);
             }
@@ -141,7 +141,7 @@ TEST_F(AnnouncementTest, CheckSaysTheScoreAndTheNewPuzzleOrThatNothingChanged) {
 }
 
 TEST_F(AnnouncementTest, ATimeAttackIsSpokenFromCountdownToLockedTiles) {
-    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game); }), "3");
+    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game, Now()); }), "3");
     EXPECT_EQ(Ticks(30),
               (std::vector<std::string>{"2", "1", std::string("開始、問題: ") + kPuzzle}));
     EXPECT_TRUE(Ticks(123).empty()) << "the running clock is read on demand only";
@@ -163,13 +163,14 @@ TEST_F(AnnouncementTest, ATimeAttackIsSpokenFromCountdownToLockedTiles) {
     // A locked tile does not move, and says why.
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), kUntilNextAttack);
     EXPECT_EQ(After(Operation::MoveTiles, [this] { ClearSlot(game, 0); }), kUntilNextAttack);
-    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game); }), "3");
+    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game, Now()); }), "3");
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), "式1の左に 3");
 }
 
 TEST_F(AnnouncementTest, TheTimeLimitEndsTheAttackUntilTheGameStartsAgain) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     game.attack.ta = static_cast<float>(kTimeLimit - 1);
+    TestClock() = game.attack.startedAt + kTenth * (kTimeLimit - 1 + 30);
     EXPECT_EQ(Ticks(1),
               (std::vector<std::string>{std::string("タイムアタック終了、") + kUntilRestart}));
     EXPECT_EQ(messages, (std::vector<std::string>{"時間切れです"}));
@@ -200,7 +201,7 @@ TEST_F(AnnouncementTest, AnArrowThatCannotMoveTheCursorSaysSo) {
 
 TEST_F(AnnouncementTest, TheStatusReadsTheClockTheScoreAndTheLock) {
     EXPECT_EQ(StatusText(SceneOf(game)), "0問正解");
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     EXPECT_EQ(StatusText(SceneOf(game)), "3、0/3問正解");
     Ticks(30 + 123);
     EXPECT_EQ(StatusText(SceneOf(game)), "12.3秒、0/3問正解");
@@ -278,10 +279,10 @@ TEST_F(SessionAnnouncementTest, ARefusedOperationSaysNothingButLockedTilesSayWhy
     session.SetMenuOpen(false);
 
     // A won attack locks the tiles; the end is said once the record's message is closed.
-    session.StartAttack();
+    session.StartAttack(Now());
     EXPECT_EQ(session.TakeAnnouncement(), "3");
     for (int tick = 0; tick < 30; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     EXPECT_EQ(session.TakeAnnouncement(),
               "開始、問題: 式1 足して 5、式2 足して 7、式3 足して 11、"

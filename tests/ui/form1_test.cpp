@@ -140,8 +140,9 @@ class Form1Test : public QObject {
                                             << QPoint(-1200, 45) << "--" << 10000;
         QTest::newRow("no number reads as 0") << "[Data]\nXPOS=abc\nYPOS=abc\nMAX=abc\n"
                                               << QPoint(0, 0) << "--" << 10000;
-        QTest::newRow("MAX without XPOS is not read") << "[Data]\nMAX=500\n"
-                                                      << QPoint(-1, -1) << "--" << 10000;
+        // As the native Wayland session leaves a file, which never holds a place.
+        QTest::newRow("MAX without XPOS: centred, best time read")
+            << "[Data]\nMAX=500\n" << QPoint(-1, -1) << "50.0" << 500;
         QTest::newRow("beyond every screen: centred, best time read")
             << "[Data]\nXPOS=15000\nYPOS=45\nMAX=123\n"
             << QPoint(-1, -1) << "12.3" << 123;
