@@ -82,6 +82,34 @@ TEST(ConcurrentWriters, EveryKeyOfEveryWriterSurvives) {
     }
 }
 
+// Copies of the game winning at once, each storing its time where it beats the one stored: no
+// copy's store comes from a reading that another's store made stale, so the file never gets worse
+// and ends with the best of all.
+TEST(ConcurrentWriters, BestTimesAreReadWithinTheWriteThatStoresThem) {
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, "[Data]\nXPOS=1500\nMAX=100000\n");
+    constexpr int kWriters = 8;
+    constexpr int kStoresEach = 40;
+    std::vector<HelperProcess> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.push_back(
+            StartHelper({"lower", file.string(), "MAX", std::to_string(99999 - writer),
+                         std::to_string(kWriters), std::to_string(kStoresEach)}));
+    }
+    for (HelperProcess& writer : writers) {
+        CloseInput(writer);
+    }
+    for (HelperProcess& writer : writers) {
+        const settings_test::HelperResult result = Finish(writer);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.output, "");
+    }
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"),
+              std::to_string(99999 - (kWriters - 1) - (kStoresEach - 1) * kWriters));
+    EXPECT_EQ(ReadIniString(file, "Data", "XPOS"), "1500");
+}
+
 // Whether `line` is `prefix`, some decimal digits and a line end.
 bool IsNumberLine(std::string_view line, std::string_view prefix) {
     if (!line.starts_with(prefix) || !line.ends_with('\n')) {
