@@ -110,6 +110,29 @@ TEST(ConcurrentWriters, BestTimesAreReadWithinTheWriteThatStoresThem) {
     EXPECT_EQ(ReadIniString(file, "Data", "XPOS"), "1500");
 }
 
+// Start-up reads a place while another copy saves one: the two halves of each place it reads come
+// from one save.
+TEST(ConcurrentWriters, APlaceIsReadAsItWasSaved) {
+    const TemporaryDirectory directory;
+    const fs::path executable = directory.path() / "corvil";
+    WriteBytes(SettingsFileBeside(executable), "[Data]\nMAX=412\n");
+    HelperProcess saver = StartHelper({"place", SettingsFileBeside(executable).string()});
+    char ready = 0;
+    ASSERT_EQ(read(saver.output, &ready, 1), 1) << "the saver never saved";
+    constexpr int kReads = 10000;
+    int torn = 0;
+    for (int read = 0; read < kReads; ++read) {
+        const std::vector<std::string> place =
+            GetIniStrings("Data", {"XPOS", "YPOS", "MAX"}, executable);
+        ASSERT_EQ(place.size(), 3u);
+        torn += place[0] != place[1] ? 1 : 0;
+        EXPECT_EQ(place[2], "412");
+    }
+    kill(saver.pid, SIGKILL);
+    Finish(saver);
+    EXPECT_EQ(torn, 0) << "of " << kReads << " reads";
+}
+
 // Whether `line` is `prefix`, some decimal digits and a line end.
 bool IsNumberLine(std::string_view line, std::string_view prefix) {
     if (!line.starts_with(prefix) || !line.ends_with('\n')) {

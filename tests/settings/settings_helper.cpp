@@ -25,7 +25,8 @@ int Usage() {
                  "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
                  "       corvil_settings_helper swing FILE SECTION KEY\n"
-                 "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n";
+                 "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
+                 "       corvil_settings_helper place FILE\n";
     return 2;
 }
 
@@ -97,6 +98,16 @@ int main(int argc, char** argv) {
                 lowest = std::min(lowest, held);
             }
             lowest = std::min(lowest, value);
+        }
+    } else if (mode == "place" && args.size() == 2) {
+        // Saves a window's place, XPOS and YPOS of [Data] both the same number, one higher at
+        // each save, until killed, telling the test once the first save is done.
+        for (long value = 1;; ++value) {
+            const std::string text = std::to_string(value);
+            corvil::WriteIniStrings(args[1], "Data", {{"XPOS", text}, {"YPOS", text}});
+            if (value == 1) {
+                std::cout << "ready" << std::endl;
+            }
         }
     } else if (mode == "churn" && args.size() == 4) {
         // Writes until killed, telling the test once the first write is done.
