@@ -210,6 +210,79 @@ TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
     EXPECT_TRUE(TilesLocked());
 }
 
+// The clock shows the time that passed since the start, however the ticks come: a tick that
+// comes late (the game stopped and continued, the machine asleep) counts every tenth it missed.
+TEST_F(AttackTest, TheClockFollowsTheTimeThatPassedHoweverLateTheTicksCome) {
+    std::vector<AttackEvent> events;
+    game.hooks.reportAttack = [&events](const AttackEvent& event) { events.push_back(event); };
+    const struct {
+        const char* what;
+        int lastOnTime;  // ticks every 100 ms until then, in ms after the start
+        int lateTick;    // then one tick at this moment
+        float ta;
+        const char* label5;
+        std::size_t puzzlesDealt;
+        std::vector<AttackEventKind> reported;
+    } cases[] = {
+        {"on time", 4000, 4100, 11, "1.1", 1, {AttackEventKind::PassedCountdown}},
+        {"a tick a little late", 3500, 3699, 6, "0.6", 1, {AttackEventKind::PassedCountdown}},
+        {"a tick too early", 3500, 3550, 5, "0.5", 1, {AttackEventKind::PassedCountdown}},
+        {"3 s stopped while the clock runs",
+         3500,
+         6500,
+         35,
+         "3.5",
+         1,
+         {AttackEventKind::PassedCountdown}},
+        {"stopped in the countdown, continued after",
+         1500,
+         4200,
+         12,
+         "1.2",
+         1,
+         {AttackEventKind::PassedCountdown}},
+        {"stopped in the countdown, continued within it", 500, 2500, -5, "1", 0, {}},
+        {"stopped past the time limit",
+         3500,
+         2000000,
+         10000,
+         "1000.0",
+         1,
+         {AttackEventKind::PassedCountdown, AttackEventKind::TimeUp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        messages.clear();
+        const MonotonicTime start{123456};
+        StartTimeAttack(game, start);
+        const std::size_t drawsBefore = random.draws();
+        for (int ms = 100; ms <= c.lastOnTime; ms += 100) {
+            TickTimeAttack(game, start + MonotonicTime{ms});
+        }
+        TickTimeAttack(game, start + MonotonicTime{c.lateTick});
+        EXPECT_EQ(game.attack.ta, c.ta);
+        EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.label5);
+        EXPECT_EQ(random.draws() - drawsBefore, c.puzzlesDealt * kDrawsPerPuzzle);
+        std::vector<AttackEventKind> reported;
+        for (const AttackEvent& event : events) {
+            reported.push_back(event.kind);
+        }
+        EXPECT_EQ(reported, c.reported);
+        if (!events.empty()) {
+            EXPECT_EQ(events.front().clockTenths, 0);  // the countdown ended at zero
+        }
+        const bool timedOut = c.ta == static_cast<float>(kTimeLimit);
+        EXPECT_EQ(messages.size(), timedOut ? 1u : 0u);
+        EXPECT_EQ(game.attack.timer1Enabled, !timedOut);
+        if (timedOut) {
+            EXPECT_EQ(events.back().clockTenths, kTimeLimit);
+            // The next game starts the run anew.
+            game.attack = TimeAttack{};
+        }
+    }
+}
+
 TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
     StartTimeAttack(game, Now());
     Ticks(40);
