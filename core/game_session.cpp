@@ -159,10 +159,27 @@ void GameSession::Tick(MonotonicTime now) {
 }
 
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
-    const Scene before = CurrentScene();
+    Scene before = CurrentScene();
+    // A tick inside this operation (while a tile is dragged) may deal a new puzzle: it says so
+    // itself, and this operation's words then tell what it did to that puzzle.
+    std::optional<Scene> enclosingDealt = std::exchange(dealtWithin_, std::nullopt);
+    ++operationsRunning_;
     const Refusal refusal = operate();
+    --operationsRunning_;
+    const std::optional<Scene> dealt = std::exchange(dealtWithin_, std::move(enclosingDealt));
+    const Scene after = CurrentScene();
     if (refusal == Refusal::None || refusal == Refusal::TilesLocked) {
-        Say(Announcement(operation, before, CurrentScene()));
+        std::string words = Announcement(operation, dealt.value_or(before), after);
+        // The new puzzle's words, when the window has not taken them yet, come first.
+        if (dealt && !announcement_.empty() && !words.empty()) {
+            words = announcement_ + std::string(text::kListSeparator) + words;
+        }
+        Say(std::move(words));
+    }
+    const bool newPuzzle = after.opText != before.opText || after.resultText != before.resultText ||
+                           (operation == Operation::Tick && after.slotTile != before.slotTile);
+    if (operationsRunning_ > 0 && newPuzzle) {
+        dealtWithin_ = after;
     }
     return refusal;
 }

@@ -85,6 +85,9 @@ class GameSession {
     std::optional<int> heldTile_;
     BoardInput input_{*this};
     std::string announcement_;
+    // The scene just after an operation dealt a new puzzle, for the operation it ran within.
+    std::optional<Scene> dealtWithin_;
+    int operationsRunning_ = 0;
 };
 
 }  // namespace corvil

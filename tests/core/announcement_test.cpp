@@ -60,7 +60,8 @@ class AnnouncementTest : public ::testing::Test {
     std::vector<std::string> Ticks(int count) {
         std::vector<std::string> said;
         for (int i = 0; i < count; ++i) {
-            const std::string words = After(Operation::Tick, [this] { TickTimeAttack(game, NextTick()); });
+            const std::string words =
+                After(Operation::Tick, [this] { TickTimeAttack(game, NextTick()); });
             if (!words.empty()) {
                 said.push_back(words);
             }
@@ -269,6 +270,51 @@ TEST_F(SessionAnnouncementTest, EachKeyLeavesTheWordsForWhatItChanged) {
         EXPECT_EQ(Said(step.key), step.said) << "after key " << static_cast<int>(step.key);
     }
     EXPECT_EQ(session.TakeAnnouncement(), "") << "taking the words empties them";
+}
+
+// A tile dragged while the countdown ends: the new puzzle is told as a new puzzle, and the drop
+// as what it did to that puzzle, not as the tiles the deal sent home.
+TEST_F(SessionAnnouncementTest, ADropAcrossTheCountdownsEndTellsTheNewPuzzleAndTheDrop) {
+    const std::string kNewPuzzle =
+        "開始、問題: 式1 足して 5、式2 足して 7、式3 足して 11、式4 足して 9、式5 足して 13";
+    const Board& board = session.game().board;
+    const auto join = [](const std::string& first, const std::string& then) {
+        return first.empty() || then.empty() ? first + then : first + "、" + then;
+    };
+    for (const bool windowTakesEachTick : {true, false}) {
+        SCOPED_TRACE(windowTakesEachTick ? "the window takes each tick's words" : "it does not");
+        session.StartAttack(Now());
+        session.PlaceTile(0, 0);
+        session.PlaceTile(1, 1);
+        session.TakeAnnouncement();
+        std::string saidDuringTheDrag;
+        session.PressTile(5, kLeftButton, 1, 1, [&](int) {
+            for (int tick = 0; tick < 30; ++tick) {
+                session.Tick(NextTick());
+                if (windowTakesEachTick) {
+                    saidDuringTheDrag = join(saidDuringTheDrag, session.TakeAnnouncement());
+                }
+            }
+            // Dropped on the slot right of the first equation.
+            return TileCorner{board.slotLeft[5], board.slotTop[5]};
+        });
+        if (windowTakesEachTick) {
+            EXPECT_EQ(saidDuringTheDrag, "2、1、" + kNewPuzzle);
+            EXPECT_EQ(session.TakeAnnouncement(), "式1の右に 5");
+        } else {
+            EXPECT_EQ(session.TakeAnnouncement(), kNewPuzzle + "、式1の右に 5");
+        }
+        EXPECT_EQ(board.slotText[5], "5");
+        EXPECT_EQ(board.slotText[0], "");
+        // The next attack starts with the tiles of this one unlocked, after three answers.
+        for (int answer = 0; answer < kAttackAnswers; ++answer) {
+            for (int s = 0; s < kSlotCount; ++s) {
+                session.PlaceTile(s, s);
+            }
+            session.Check();
+        }
+        session.TakeAnnouncement();
+    }
 }
 
 TEST_F(SessionAnnouncementTest, ARefusedOperationSaysNothingButLockedTilesSayWhy) {
