@@ -183,14 +183,8 @@ void CheckWrite(const std::string& section, const std::string& key, const std::s
               "another key changed");
     }
 
-    // Comment lines that the edit left ending the text as a rewrite's record would be taken for
-    // one, so the writer ends the text with a line end more; apart from that, one line's text
-    // replaced, or up to two whole lines added: nothing else moves.
-    std::string_view edited = after;
-    while (!edited.empty() && edited.back() == '\n' &&
-           corvil::RecoveredText(edited.substr(0, edited.size() - 1))) {
-        edited.remove_suffix(1);
-    }
+    // One line's text replaced, or up to two whole lines added: nothing else moves.
+    const std::string_view edited = after;
     const std::size_t prefix =
         std::mismatch(before.begin(), before.end(), edited.begin(), edited.end()).first -
         before.begin();
