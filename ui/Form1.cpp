@@ -198,7 +198,7 @@ void Form1::BuildControls() {
     holdTimer_->setSingleShot(true);
     holdTimer_->setInterval(kTouchHoldMs);
     connect(holdTimer_, &QTimer::timeout, this,
-            [this] { Follow(session_->input().HoldLasted(holdTimer_->interval())); });
+            [this] { Follow(input_->HoldLasted(holdTimer_->interval())); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -314,6 +314,7 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random) {
     NudgeEquationLabels();
     SetUpTilesAndSlots();
     session_ = std::make_unique<GameSession>(std::move(random), storedBestTime, Hooks());
+    input_ = std::make_unique<BoardInput>(*session_);
     // The session refuses the player's operations while the menu is open; an item chosen runs
     // once it has closed.
     connect(frmMenu_->mpop(), &QMenu::aboutToShow, this, [this] { session_->SetMenuOpen(true); });
@@ -389,7 +390,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const std::optional<GameKey> key = GameKeyOf(*static_cast<QKeyEvent*>(event));
-            return key && Follow(session_->input().Key(*key));
+            return key && Follow(input_->Key(*key));
         }
         case QEvent::MouseMove:
             if (TravelledFar(pressedAt_,
@@ -424,7 +425,7 @@ void Form1::mouseReleaseEvent(QMouseEvent*) {
 
 void Form1::keyPressEvent(QKeyEvent* event) {
     const std::optional<GameKey> key = GameKeyOf(*event);
-    if (!key || !Follow(session_->input().Key(*key))) {
+    if (!key || !Follow(input_->Key(*key))) {
         QWidget::keyPressEvent(event);
     }
 }
@@ -442,8 +443,7 @@ InputOutcome Form1::PressOn(QObject* watched, const QMouseEvent& press) {
         const QPoint inDrawingArea = at - Picture2[input.tile]->DrawingAreaOrigin();
         input.x = scale_.ToTwipsX(inDrawingArea.x());
         input.y = scale_.ToTwipsY(inDrawingArea.y());
-        return session_->input().PressAt(input,
-                                         [&](int t) { return DragTile(t, at, input.byFinger); });
+        return input_->PressAt(input, [&](int t) { return DragTile(t, at, input.byFinger); });
     }
     if (watched == Label5) {
         input.target = PressTarget::Clock;
@@ -455,7 +455,7 @@ InputOutcome Form1::PressOn(QObject* watched, const QMouseEvent& press) {
     const QPoint inClient = watched == this ? at : static_cast<QWidget*>(watched)->mapTo(this, at);
     input.x = scale_.ToTwipsX(inClient.x());
     input.y = scale_.ToTwipsY(inClient.y());
-    return session_->input().PressAt(input, {});
+    return input_->PressAt(input, {});
 }
 
 TileDrag Form1::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
@@ -516,7 +516,7 @@ bool Form1::Follow(const InputOutcome& outcome) {
         ChangeZoom(*outcome.zoom);
     }
     ShowState();
-    if (const std::optional<FocusTarget> focus = session_->View().input.focus) {
+    if (const std::optional<FocusTarget> focus = input_->View().focus) {
         const auto& controls = focus->kind == FocusTarget::Kind::Slot ? Picture1 : Picture2;
         controls[focus->index]->setFocus();
     }
@@ -545,7 +545,7 @@ bool Form1::Follow(const InputOutcome& outcome) {
 
 void Form1::EndHold() {
     holdTimer_->stop();
-    session_->input().EndHold();
+    input_->EndHold();
 }
 
 void Form1::OpenPopupAt(QPoint globalPixels, bool byKeyboard) {
@@ -567,7 +567,7 @@ void Form1::ShowMessage(const std::string& message) {
 void Form1::ShowState() {
     const GameView view = session_->View();
     const Board& board = view.board;
-    const InputView& input = view.input;
+    const InputView input = input_->View();
     Label1->setText(QString::fromStdString(board.instructionText));
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i]->setText(QString::fromStdString(board.opText[i]));
@@ -589,7 +589,7 @@ void Form1::ShowState() {
         SetAccessibleName(Picture1[s], SlotAccessibleName(board, s));
         SetAccessibleDescription(Picture1[s], EquationAccessibleName(board, EquationOfSlot(s)));
     }
-    const bool locked = TilesLocked(session_->game().attack);
+    const bool locked = view.tileLock != TileLock::Free;
     for (int d = 0; d < kTileCount; ++d) {
         SetAccessibleName(Picture2[d], TileAccessibleName(board, d, input.chosenTile == d, locked));
     }
@@ -626,9 +626,15 @@ void Form1::ShowState() {
 
 void Form1::ShowTilesLocked() {
     QString toolTip;
-    if (TilesLocked(session_->game().attack)) {
-        toolTip = QtText(session_->View().attack.mTimeAEnabled ? caption::kLockedTileToolTip
-                                                               : caption::kTimedOutTileToolTip);
+    switch (session_->View().tileLock) {
+        case TileLock::Free:
+            break;
+        case TileLock::UntilNextAttack:
+            toolTip = QtText(caption::kLockedTileToolTip);
+            break;
+        case TileLock::UntilRestart:
+            toolTip = QtText(caption::kTimedOutTileToolTip);
+            break;
     }
     if (toolTip == tileToolTip_) {
         return;
@@ -735,7 +741,7 @@ void Form1::wheelEvent(QWheelEvent* event) {
     while (std::abs(zoomWheelTurn_) >= kWheelNotch) {
         const bool in = zoomWheelTurn_ > 0;
         zoomWheelTurn_ -= in ? kWheelNotch : -kWheelNotch;
-        Follow(session_->input().Key(in ? GameKey::ZoomIn : GameKey::ZoomOut));
+        Follow(input_->Key(in ? GameKey::ZoomIn : GameKey::ZoomOut));
     }
 }
 

@@ -142,6 +142,7 @@ class Form1 : public QWidget {
     // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
     int zoomWheelTurn_ = 0;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<BoardInput> input_;
     std::unique_ptr<AttackRecorder> recorder_;
     std::unique_ptr<frmMenu> frmMenu_;
     QPointer<RecordsWindow> recordsWindow_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board.h"
 #include "core/game.h"
 #include "core/game_view.h"
