@@ -21,6 +21,10 @@ std::string FormatTenths(std::string_view tenths) {
     return formatted;
 }
 
+std::optional<std::int32_t> BestTime(const TimeAttack& attack) {
+    return attack.bestTimeKnown ? std::optional(attack.maxTime) : std::nullopt;
+}
+
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
     attack.bestTimeKnown = storedTenths > kNoBestTimeAtOrBelow;
     attack.maxTime = attack.bestTimeKnown ? storedTenths : kNoBestTime;

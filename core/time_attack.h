@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ struct AttackEvent {
 // Puts a point before the last character of the text of a count of tenths: "123" gives
 // "12.3", "5" gives ".5" and "-15" gives "-1.5".
 std::string FormatTenths(std::string_view tenths);
+
+// The best time in tenths, or nothing before one is loaded or set.
+std::optional<std::int32_t> BestTime(const TimeAttack& attack);
 
 // Takes the best time read at start-up, in tenths; 10 or less means there is none.
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
