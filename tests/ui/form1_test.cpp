@@ -429,6 +429,34 @@ class Form1Test : public QObject {
         QVERIFY(messages.seen.empty());
     }
 
+    // Each road out runs the shut-down once: the menu form's close, which the main window's
+    // causes and which causes the main window's, leads to no second end.
+    void everyRoadOutEndsOnce_data() { everyRoadOutWritesThePositionBeforeTheEnd_data(); }
+    void everyRoadOutEndsOnce() {
+        QFETCH(QString, road);
+        GameInTempFolder folder("[Data]\nXPOS=150\nYPOS=300\nMAX=77\n");
+        Form1Options options;
+        options.executable = folder.executable();
+        options.random = std::make_unique<ZeroRandom>();
+        int ends = 0;
+        options.endProcess = [&] { ++ends; };
+        Form1 form(std::move(options));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (road == "attack") {
+            StartAttack(form);
+        }
+        if (road == "mend") {
+            ChooseFromPopup(QStringLiteral("mend"));
+            RightPressOn(&form, {3, 100});
+        } else {
+            form.close();
+        }
+        QCOMPARE(ends, 1);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.menuForm().isVisible());
+    }
+
     void screenReadersFindEveryControl() {
         GameInTempFolder folder;
         auto form = folder.MakeForm();
