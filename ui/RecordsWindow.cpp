@@ -40,7 +40,7 @@ namespace {
 namespace text = caption::records;
 
 QString Seconds(std::optional<std::int32_t> tenths) {
-    return tenths ? QtText(text::kSeconds).arg(AttackTableModel::SecondsText(*tenths))
+    return tenths ? QtText(text::kSeconds).arg(QString::fromStdString(TenthsAsSeconds(*tenths)))
                   : QtText(text::kNone);
 }
 
