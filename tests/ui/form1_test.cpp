@@ -403,7 +403,9 @@ class Form1Test : public QObject {
         options.executable = folder.executable();
         options.random = std::make_unique<ZeroRandom>();
         std::vector<std::string> atTheEnd;
+        int ends = 0;
         options.endProcess = [&] {
+            ++ends;
             if (atTheEnd.empty()) {
                 atTheEnd = {folder.Read("XPOS"), folder.Read("YPOS"), folder.Read("MAX")};
             }
@@ -427,31 +429,8 @@ class Form1Test : public QObject {
         QCOMPARE(atTheEnd, (std::vector<std::string>{std::to_string(expected.x()),
                                                      std::to_string(expected.y()), "77"}));
         QVERIFY(messages.seen.empty());
-    }
-
-    // Each road out runs the shut-down once: the menu form's close, which the main window's
-    // causes and which causes the main window's, leads to no second end.
-    void everyRoadOutEndsOnce_data() { everyRoadOutWritesThePositionBeforeTheEnd_data(); }
-    void everyRoadOutEndsOnce() {
-        QFETCH(QString, road);
-        GameInTempFolder folder("[Data]\nXPOS=150\nYPOS=300\nMAX=77\n");
-        Form1Options options;
-        options.executable = folder.executable();
-        options.random = std::make_unique<ZeroRandom>();
-        int ends = 0;
-        options.endProcess = [&] { ++ends; };
-        Form1 form(std::move(options));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        if (road == "attack") {
-            StartAttack(form);
-        }
-        if (road == "mend") {
-            ChooseFromPopup(QStringLiteral("mend"));
-            RightPressOn(&form, {3, 100});
-        } else {
-            form.close();
-        }
+        // The menu form's close, which the main window's causes and which causes the main
+        // window's, leads to no second end.
         QCOMPARE(ends, 1);
         QVERIFY(!form.isVisible());
         QVERIFY(!form.menuForm().isVisible());
