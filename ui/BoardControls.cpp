@@ -22,9 +22,14 @@
 
 namespace corvil {
 
+namespace {
+
+// A control's object name with its index, as "Picture2(3)".
 QString IndexedName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
+
+}  // namespace
 
 BoardControls::BoardControls(QWidget& window) {
     Label1 = MakeLabel(&window, QStringLiteral("Label1"), {});

@@ -81,7 +81,4 @@ class BoardControls {
     MarkFrame* selectionMark_ = nullptr;
 };
 
-// A control's object name with its index, as "Picture2(3)".
-QString IndexedName(const char* name, int index);
-
 }  // namespace corvil
