@@ -9,8 +9,6 @@
 
 namespace corvil {
 
-struct Game;
-
 inline constexpr std::int32_t kNoBestTime = 10000;  // in tenths: no best time is stored
 inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stops at 1000.0 s
 inline constexpr float kCountdownStart = -30;       // in tenths: three seconds before the clock
@@ -48,6 +46,9 @@ struct AttackEvent {
 // "12.3", "5" gives ".5" and "-15" gives "-1.5".
 std::string FormatTenths(std::string_view tenths);
 
+// The best time in tenths, or nothing before one is loaded or set.
+std::optional<std::int32_t> BestTime(const TimeAttack& attack);
+
 // Takes the best time read at start-up, in tenths; 10 or less means there is none.
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
 
@@ -59,16 +60,10 @@ std::int32_t StoredBestTime(std::string_view stored);
 // the new time when it beats that one, and nothing when it does not (a tie keeps the old).
 std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths);
 
-// "ﾀｲﾑｱﾀｯｸ開始" at `now`: starts the countdown. The board is left as it is.
-void StartTimeAttack(Game& game, MonotonicTime now);
-
-// A tick of the 100 ms timer at `now`: the clock shows every tenth that passed since the start,
-// however late the tick comes, up to the time limit; the countdown, the new puzzle when the clock
-// passes zero, the time-out.
-void TickTimeAttack(Game& game, MonotonicTime now);
-
-// A correct board during an attack: ends the attack at the third, with the time compared against
-// the best one.
-void CountAttackAnswer(Game& game);
+// Why the tiles stay where they are, if they do: after a won attack until the next one starts,
+// after a timed-out one until the game starts again. The tooltip and the screen reader both say
+// it from this one answer.
+enum class TileLock { Free, UntilNextAttack, UntilRestart };
+TileLock TileLockOf(const TimeAttack& attack);
 
 }  // namespace corvil
