@@ -163,7 +163,7 @@ void CheckWrite(const std::string& section, const std::string& key, const std::s
     }
     corvil::ReadIniString(file, section, key);
 
-    corvil::WriteIniString(file, section, key, value);
+    const bool written = corvil::WriteIniString(file, section, key, value);
     const std::string after = ReadAll(file);
 
     if (!corvil::CanStoreIniValue(section, key, value)) {
@@ -173,6 +173,14 @@ void CheckWrite(const std::string& section, const std::string& key, const std::s
     // The file as readers saw it, which a write finishes or undoes when a rewrite in place was
     // cut short in it.
     const std::string before = corvil::RecoveredText(contents).value_or(contents);
+    // A text that would read as a rewrite's record, comment lines of the file put just where one
+    // would lie, is not written: the file stays as it was.
+    if (!written) {
+        Check(after == contents, "a write that failed changed the file");
+        Check(corvil::RecoveredText(corvil::SetIniValue(before, section, key, value)).has_value(),
+              "a write failed that could be stored");
+        return;
+    }
     std::string_view expected = std::string_view(value).substr(0, 510);
     expected.remove_prefix(std::min(expected.find_first_not_of(' '), expected.size()));
     expected = expected.substr(0, expected.find_last_not_of(' ') + 1);
