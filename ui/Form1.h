@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,10 +43,13 @@ struct Form1Options {
     std::unique_ptr<RandomSource> random;
     // The desktop's short beep, for an input that the locked tiles refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
-    // The monotonic clock that the time attack's clock follows.
+    // The monotonic clock that the time attack's clock follows: the one that counts a suspended
+    // machine's sleep too, which the attack's clock must not leave out.
     std::function<MonotonicTime()> monotonicNow = [] {
-        return std::chrono::duration_cast<MonotonicTime>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        return std::chrono::duration_cast<MonotonicTime>(std::chrono::seconds(now.tv_sec) +
+                                                         std::chrono::nanoseconds(now.tv_nsec));
     };
 };
 
