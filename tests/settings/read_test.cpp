@@ -226,6 +226,26 @@ TEST_F(BadFile, FiftyMegabyteFileReads) {
     EXPECT_EQ(ReadIniString(file_, "Section7", "Key"), std::string(100, 'v'));
 }
 
+// Out of memory while reading or writing a large file: the calls fail as on an unreadable file,
+// and no exception ends the game.
+TEST_F(BadFile, NoMemoryForTheFileFailsQuietly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    std::string contents;
+    contents.reserve(40 << 20);
+    while (contents.size() < (40 << 20)) {
+        contents += "[Other]\nKey=" + std::string(100, 'v') + "\n";
+    }
+    WriteBytes(file_, contents + "[Data]\nXPOS=5\n");
+    const settings_test::HelperResult result =
+        settings_test::RunHelper({"starved", file_.string(), "Data", "XPOS"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, "read ''\nstored 0\n");
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "5");
+#endif
+}
+
 TEST_F(BadFile, OversizedFileReadsEmpty) {
     // Sparse, so that it costs no disk: 100 MB of NULs ending in a valid section.
     WriteBytes(file_, "");

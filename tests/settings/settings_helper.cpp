@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -26,7 +27,8 @@ int Usage() {
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
                  "       corvil_settings_helper swing FILE SECTION KEY\n"
                  "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
-                 "       corvil_settings_helper place FILE\n";
+                 "       corvil_settings_helper place FILE\n"
+                 "       corvil_settings_helper starved FILE SECTION KEY\n";
     return 2;
 }
 
@@ -99,6 +101,17 @@ int main(int argc, char** argv) {
             }
             lowest = std::min(lowest, value);
         }
+    } else if (mode == "starved" && args.size() == 4) {
+        // As "read" and "write", with barely more memory than the process holds already, so that
+        // a large file cannot be read: prints what the read gives and whether the write stored.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{bytes + (8 << 20), bytes + (8 << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        std::cout << "read '" << corvil::ReadIniString(args[1], args[2], args[3]) << "'\n";
+        std::cout << "stored " << corvil::WriteIniString(args[1], args[2], args[3], "1") << "\n";
     } else if (mode == "place" && args.size() == 2) {
         // Saves a window's place, XPOS and YPOS of [Data] both the same number, one higher at
         // each save, until killed, telling the test once the first save is done.
