@@ -227,11 +227,10 @@ TEST_F(BadFile, FiftyMegabyteFileReads) {
 }
 
 // Out of memory while reading or writing a large file: the calls fail as on an unreadable file,
-// and no exception ends the game.
+// and no exception ends the game. Not in a build with AddressSanitizer, which reserves more address
+// space than the limit allows and ends the process itself when memory runs out.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(BadFile, NoMemoryForTheFileFailsQuietly) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#else
     std::string contents;
     contents.reserve(40 << 20);
     while (contents.size() < (40 << 20)) {
@@ -243,8 +242,8 @@ TEST_F(BadFile, NoMemoryForTheFileFailsQuietly) {
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(result.output, "read ''\nstored 0\n");
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "5");
-#endif
 }
+#endif
 
 TEST_F(BadFile, OversizedFileReadsEmpty) {
     // Sparse, so that it costs no disk: 100 MB of NULs ending in a valid section.
