@@ -77,6 +77,12 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::ReadEquations:
             session_.Say(AllEquationsText(session_.game().board));
             return {};
+        case GameKey::Hint:
+            return Refused(session_.Hint());
+        case GameKey::Undo:
+            return Refused(session_.Undo());
+        case GameKey::Redo:
+            return Refused(session_.Redo());
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};

@@ -14,6 +14,7 @@
 #include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_view.h"
+#include "core/move_history.h"
 #include "core/random_source.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
@@ -42,6 +43,11 @@ class GameSession {
     Refusal StartAttack();
     // The hidden next button.
     Refusal Next();
+    // One more tile into its slot, or one placed tile home, while no attack runs.
+    Refusal Hint();
+    // The last tile move of the puzzle on screen taken back, and made again.
+    Refusal Undo();
+    Refusal Redo();
     // Whether the popup menu may open now; the window tells when it opens and closes.
     Refusal OpenMenu() const;
     void SetMenuOpen(bool open);
@@ -75,6 +81,8 @@ class GameSession {
     // Runs an operation and keeps the words for what it changed. A refused one says nothing,
     // except that tiles which stay locked say why.
     Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
+    // Puts the tiles where a step back or forth in the history leaves them.
+    Refusal Restore(const std::function<std::optional<SlotTiles>()>& step);
 
     std::unique_ptr<RandomSource> random_;
     Game game_;
@@ -82,6 +90,9 @@ class GameSession {
     bool messageOpen_ = false;
     bool menuOpen_ = false;
     std::optional<int> heldTile_;
+    // The moves of the puzzle dealt as the `puzzlesDealt`-th.
+    MoveHistory history_;
+    std::uint64_t historyPuzzle_ = 0;
     BoardInput input_{*this};
     std::string announcement_;
 };

@@ -52,7 +52,7 @@ std::optional<SlotTiles> MoveHistory::Undo() {
     undone_.push_back(std::move(done_.back()));
     done_.pop_back();
     current_ = undone_.back().before;
-    return current_.slots;
+    return current_.tiles;
 }
 
 std::optional<SlotTiles> MoveHistory::Redo() {
@@ -62,7 +62,7 @@ std::optional<SlotTiles> MoveHistory::Redo() {
     done_.push_back(std::move(undone_.back()));
     undone_.pop_back();
     current_ = done_.back().after;
-    return current_.slots;
+    return current_.tiles;
 }
 
 void SetSlotTiles(Board& board, const SlotTiles& tiles) {

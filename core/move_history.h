@@ -36,7 +36,7 @@ class MoveHistory {
 
   private:
     struct Stand {
-        SlotTiles slots{};
+        SlotTiles tiles{};
         std::vector<int> placedOrder;
     };
     struct Move {
