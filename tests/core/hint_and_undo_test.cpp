@@ -2,9 +2,12 @@
 // when they are refused, and how a new puzzle starts a new history.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,60 @@ TEST_F(HintAndUndoTest, ANewPuzzleStartsANewHistory) {
         EXPECT_EQ(Run(&GameSession::Redo),
                   std::make_pair(Refusal::Unavailable, std::string(text::kNothingToRedo)));
         EXPECT_TRUE(SameBoard(board(), dealt));
+    }
+}
+
+TEST_F(HintAndUndoTest, RandomMovesAreUndoneToTheStartAndRedoneToTheEnd) {
+    constexpr std::uint64_t kSeed = 2801;
+    std::printf("moves from seed %llu\n", static_cast<unsigned long long>(kSeed));
+    std::mt19937 random(kSeed);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int sequence = 0; sequence < 200; ++sequence) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
+        session.Next();
+        std::vector<Board> boards{board()};
+        while (boards.size() < 25) {
+            const int tile = uniform(0, kTileCount - 1);
+            const int slot = uniform(0, kSlotCount - 1);
+            switch (uniform(0, 3)) {
+                case 0:
+                    session.PlaceTile(tile, slot);
+                    break;
+                case 1:
+                    session.ClearSlot(slot);
+                    break;
+                case 2:
+                    // Into a slot, or anywhere on the window.
+                    session.PressTile(tile, kLeftButton, 0, 0, [&](int) {
+                        return std::optional<TileCorner>(
+                            uniform(0, 1)
+                                ? TileCorner{board().slotLeft[slot], board().slotTop[slot]}
+                                : TileCorner{static_cast<float>(uniform(0, 4000)),
+                                             static_cast<float>(uniform(0, 2000))});
+                    });
+                    break;
+                default:
+                    session.Hint();
+                    break;
+            }
+            ASSERT_TRUE(BoardIsConsistent(board()));
+            // A move that changed nothing is none.
+            if (!SameBoard(board(), boards.back())) {
+                boards.push_back(board());
+            }
+        }
+        for (auto it = boards.rbegin() + 1; it != boards.rend(); ++it) {
+            ASSERT_EQ(session.Undo(), Refusal::None);
+            ASSERT_TRUE(SameBoard(board(), *it));
+        }
+        EXPECT_EQ(session.Undo(), Refusal::Unavailable);
+        for (auto it = boards.begin() + 1; it != boards.end(); ++it) {
+            ASSERT_EQ(session.Redo(), Refusal::None);
+            ASSERT_TRUE(SameBoard(board(), *it));
+        }
+        EXPECT_EQ(session.Redo(), Refusal::Unavailable);
     }
 }
 
