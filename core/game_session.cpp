@@ -213,14 +213,18 @@ void GameSession::Tick() {
 
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
     const Scene before = CurrentScene();
+    const std::uint64_t puzzleBefore = game_.board.puzzlesDealt;
     const Refusal refusal = operate();
     const Scene after = CurrentScene();
     if (game_.board.puzzlesDealt != historyPuzzle_) {
         history_.Clear();
         historyPuzzle_ = game_.board.puzzlesDealt;
-    } else if (refusal == Refusal::None &&
-               (operation == Operation::MoveTiles || operation == Operation::Hint)) {
-        history_.Record(before.slotTile, after.slotTile);
+    }
+    if (refusal == Refusal::None &&
+        (operation == Operation::MoveTiles || operation == Operation::Hint)) {
+        // A puzzle dealt during a drag (by a tick) starts empty, and the drop is its first move.
+        const bool samePuzzle = game_.board.puzzlesDealt == puzzleBefore;
+        history_.Record(samePuzzle ? before.slotTile : SlotTiles{}, after.slotTile);
     }
     // Refusals that a player hears the reason for; having nothing to undo or redo among them.
     const bool history = operation == Operation::Undo || operation == Operation::Redo;

@@ -77,8 +77,6 @@ QString IndexedName(const char* name, int index) {
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
 
-// The zoom keys: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or
-// the keypad.
 // Undo and redo as the desktop has them: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
 std::optional<GameKey> HistoryKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -93,6 +91,8 @@ std::optional<GameKey> HistoryKey(const QKeyEvent& event) {
     return std::nullopt;
 }
 
+// The zoom keys: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or
+// the keypad.
 std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);

@@ -302,6 +302,25 @@ TEST_F(HintAndUndoTest, RandomMovesAreUndoneToTheStartAndRedoneToTheEnd) {
     }
 }
 
+TEST_F(HintAndUndoTest, ADropOntoThePuzzleDealtDuringItsDragIsTheNewPuzzlesFirstMove) {
+    session.StartAttack();
+    for (int tick = 0; tick < 29; ++tick) {
+        session.Tick();
+    }
+    session.PlaceTile(3, 3);
+    // The clock passes zero while tile 3 is held: the drop lands on the new puzzle.
+    session.PressTile(3, kLeftButton, kInsideTile, kInsideTile, [&](int) {
+        session.Tick();
+        return std::optional<TileCorner>(TileCorner{board().slotLeft[4], board().slotTop[4]});
+    });
+    ASSERT_EQ(board().slotText[4], "3");
+    EXPECT_EQ(Run(&GameSession::Undo),
+              std::make_pair(Refusal::None, std::string("元に戻す: 3 を元の位置へ")));
+    EXPECT_EQ(SlotTilesOf(board()), SlotTiles{});
+    EXPECT_EQ(Run(&GameSession::Undo),
+              std::make_pair(Refusal::Unavailable, std::string(text::kNothingToUndo)));
+}
+
 TEST_F(HintAndUndoTest, UndoAndRedoWorkDuringAnAttack) {
     StartAndPassCountdown();
     session.PlaceTile(3, 0);
