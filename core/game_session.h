@@ -1,5 +1,5 @@
-// The game as a window plays it: the one door through which the player's actions reach the
-// rules, whether they come from a mouse, the keyboard or a test, and the one view of what the
+// The game as a window plays it: the one door through which the player's operations reach the
+// rules, whether the input layer, a window or a test starts them, and the one view of what the
 // window shows after each of them.
 #pragma once
 
@@ -11,7 +11,6 @@
 
 #include "core/announcement.h"
 #include "core/board.h"
-#include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/move_history.h"
@@ -61,16 +60,13 @@ class GameSession {
     // refused, for that reason.
     Refusal Busy() const;
 
-    // What each press and key means.
-    BoardInput& input() { return input_; }
-
     // The words for what the last operations changed, for a screen reader: each operation, the
     // clock's tick among them, leaves its own in place of any not yet taken. Taking them empties
     // them.
     std::string TakeAnnouncement();
     // Leaves words to be said, as an operation does; empty words leave the last ones.
     void Say(std::string words);
-    // The scene as a listener knows it now, the slot cursor with it.
+    // The scene as a listener knows it now.
     Scene CurrentScene() const;
 
     bool TimerShouldRun() const;
@@ -78,9 +74,12 @@ class GameSession {
     const Game& game() const { return game_; }
 
   private:
-    // Runs an operation and keeps the words for what it changed. A refused one says nothing,
-    // except that tiles which stay locked say why.
+    // Runs an operation, keeps the words for what it changed and the history of the tile moves.
+    // A refused one says nothing, except why the tiles stay locked, why there is no hint during
+    // an attack, and that there is nothing to undo or redo.
     Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
+    // A move of tiles, if nothing is busy, the indices are the board's and the tiles are free.
+    Refusal MoveTiles(bool indicesValid, const std::function<void()>& move);
     // Puts the tiles where a step back or forth in the history leaves them.
     Refusal Restore(const std::function<std::optional<SlotTiles>()>& step);
 
@@ -93,7 +92,6 @@ class GameSession {
     // The moves of the puzzle dealt as the `puzzlesDealt`-th.
     MoveHistory history_;
     std::uint64_t historyPuzzle_ = 0;
-    BoardInput input_{*this};
     std::string announcement_;
 };
 
