@@ -12,6 +12,7 @@
 
 #include "core/answer_check.h"
 #include "core/board.h"
+#include "core/board_layout.h"
 #include "core/move_history.h"
 #include "core/random_source.h"
 #include "core/solver.h"
@@ -45,6 +46,11 @@ Board Unique(const Arrangement& tiles) {
 // 192 solutions, tile s in slot s among them.
 Board Sums(const Arrangement& tiles) {
     return Puzzle("+++++", {5, 7, 9, 11, 13}, tiles);
+}
+
+TEST(SlotsInScreenOrder, ReadTheTopRowThenTheBottomRowLeftToRight) {
+    EXPECT_EQ(layout::SlotsInScreenOrder(),
+              (std::array<int, kSlotCount>{0, 5, 1, 6, 3, 8, 2, 7, 4, 9}));
 }
 
 TEST(ChooseHint, ChoosesByTheBoardAndTheOrderOfPlacing) {
