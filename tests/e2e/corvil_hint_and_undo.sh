@@ -137,7 +137,7 @@ read_tree
 moved_board=$(board_names)
 settled_shot "$XS_TMP/after.png"
 expect_different "the moves changed the window" "$XS_TMP/before.png" "$XS_TMP/after.png"
-for undo in {1..4}; do xdotool key ctrl+z; done
+xdotool key ctrl+z ctrl+z ctrl+z ctrl+z
 expect_picture "four moves undone" "$XS_TMP/before.png"
 read_tree
 expect_eq "four moves undone: every slot empty, every tile home" "$empty_board" "$(board_names)"
