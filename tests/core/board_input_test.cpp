@@ -186,6 +186,10 @@ TEST_F(InputTest, AClickChoosesATileAndTheNextClickPutsItOrLetsItGo) {
         // The button clicks by itself.
         {"a click on a button", [&] { return PressOn(PressTarget::Button, 3600, 1500); }, false},
         {"a moved tile", [&] { return PressTile(6, DragOutcome::Moved); }, true},
+        // The board changes under the choice.
+        {"a hint", [&] { return input().Key(GameKey::Hint); }, true},
+        {"undo", [&] { return input().Key(GameKey::Undo); }, true},
+        {"redo", [&] { return input().Key(GameKey::Redo); }, true},
     };
     for (const auto& c : cancels) {
         SCOPED_TRACE(c.what);
