@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <optional>
 
 #include "core/board_layout.h"
@@ -84,14 +83,11 @@ Hint RemovalHint(const SlotTiles& tiles, const std::vector<SlotValues>& solution
 
 Hint ChooseHint(const Board& board, const std::vector<int>& placedOrder) {
     const SlotTiles tiles = SlotTilesOf(board);
-    const std::vector<SlotValues> solutions = SolvePuzzle(board);
-    std::vector<SlotValues> kept;
-    std::copy_if(solutions.begin(), solutions.end(), std::back_inserter(kept),
-                 [&](const SlotValues& solution) { return KeepsPlacedTiles(tiles, solution); });
+    const std::vector<SlotValues> kept = SolutionsKeepingTiles(board);
     if (!kept.empty()) {
         return PlacementHint(tiles, kept);
     }
-    return RemovalHint(tiles, solutions, placedOrder);
+    return RemovalHint(tiles, SolvePuzzle(board), placedOrder);
 }
 
 }  // namespace corvil

@@ -18,7 +18,6 @@ struct Hint {
     HintKind kind = HintKind::NoSolution;
     int tile = 0;
     int slot = 0;
-    bool operator==(const Hint&) const = default;
 };
 
 // Where the placed tiles still allow a solution: the first empty slot in screen order that every

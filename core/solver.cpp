@@ -49,6 +49,16 @@ void Extend(const std::array<std::vector<OperandPair>, kEquationCount>& pairs, i
     }
 }
 
+// Whether a solution leaves every placed tile where it stands; an empty slot may take any value.
+bool KeepsPlacedTiles(const SlotTiles& tiles, const SlotValues& solution) {
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (tiles[s] && *tiles[s] != solution[s]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 SlotTiles SlotTilesOf(const Board& board) {
@@ -68,15 +78,6 @@ std::vector<SlotValues> SolvePuzzle(const Board& board) {
     SlotValues values{};
     Extend(pairs, 0, 0, values, solutions);
     return solutions;
-}
-
-bool KeepsPlacedTiles(const SlotTiles& tiles, const SlotValues& solution) {
-    for (int s = 0; s < kSlotCount; ++s) {
-        if (tiles[s] && *tiles[s] != solution[s]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::vector<SlotValues> SolutionsKeepingTiles(const Board& board) {

@@ -22,9 +22,6 @@ SlotTiles SlotTilesOf(const Board& board);
 // 0's left and right operand, then equation 1's, and so on.
 std::vector<SlotValues> SolvePuzzle(const Board& board);
 
-// Whether a solution leaves every placed tile where it stands; an empty slot may take any value.
-bool KeepsPlacedTiles(const SlotTiles& tiles, const SlotValues& solution);
-
 // The solutions that keep every placed tile where it stands, in the order of SolvePuzzle.
 std::vector<SlotValues> SolutionsKeepingTiles(const Board& board);
 
