@@ -21,7 +21,9 @@ Connection Connection::Open(const std::filesystem::path& file, bool readOnly, in
         return {};
     }
     sqlite3* handle = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOFOLLOW;
     code = sqlite->sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection connection;
     // SQLite hands out a handle even when opening fails; it is closed here all the same.
@@ -48,8 +50,15 @@ bool Connection::ReadOnly() const {
     return Loaded().sqlite3_db_readonly(handle_.get(), "main") == 1;
 }
 
-std::string ErrorText(int code) {
-    return Loaded().sqlite3_errstr(code);
+bool Connection::FileHasMoved() const {
+    int moved = 0;
+    const int code =
+        Loaded().sqlite3_file_control(handle_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return code == SQLITE_OK && moved != 0;
+}
+
+std::int64_t Connection::LastInsertId() const {
+    return Loaded().sqlite3_last_insert_rowid(handle_.get());
 }
 
 void Connection::Closer::operator()(sqlite3* handle) const {
