@@ -240,10 +240,15 @@ bool CutShort(const fs::path& file) {
     return !error && size < number(28, 4) * pageSize;
 }
 
+// Whether this process may make files beside `file`: SQLite's log and its shared memory.
+bool FolderWritable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return access(folder.c_str(), W_OK) == 0;
+}
+
 // Whether this process may write the file and make its log beside it.
 bool Writable(const fs::path& file) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    return access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
+    return access(file.c_str(), W_OK) == 0 && FolderWritable(file);
 }
 
 // The player's data directory, or nothing when the environment names none.
@@ -321,7 +326,11 @@ void RecordsDatabase::Connect() const {
             FailWith(SQLITE_CORRUPT);
             return;
         }
-        connection_ = Connection::Open(target_, true, code);
+        const bool writable = Writable(target_);
+        connection_ = Connection::Open(
+            target_,
+            FolderWritable(target_) ? Connection::Access::ReadOnly : Connection::Access::Immutable,
+            code);
         if (!connection_) {
             FailWith(code);
             return;
@@ -352,7 +361,7 @@ void RecordsDatabase::Connect() const {
             selectAll_ = Statement(connection_, kSelectAllSql, code);
             return;
         }
-        if (!Writable(target_)) {
+        if (!writable) {
             // Read as it is, without a log made beside it; an older schema cannot be read here.
             if (contents.version == kSchemaVersion) {
                 selectAll_ = Statement(connection_, kSelectAllSql, code);
@@ -363,10 +372,15 @@ void RecordsDatabase::Connect() const {
         connection_ = Connection();
     }
 
-    connection_ = Connection::Open(target_, false, code);
+    connection_ = Connection::Open(target_, Connection::Access::ReadWrite, code);
     if (!connection_) {
         FailWith(code);
         return;
+    }
+    if (!exists && file_) {
+        // A new file where one was: its inode may be the old one's again.
+        file_.reset();
+        ++filesSeen_;
     }
     NoteFile();
     connection_.SetBusyTimeout(kBusyTimeoutMs);
@@ -436,8 +450,7 @@ void RecordsDatabase::Disconnect() const {
 }
 
 RecordsState RecordsDatabase::state() const {
-    return state_ == RecordsState::Ready && !unstored_.empty() ? RecordsState::Unavailable
-                                                                : state_;
+    return state_ == RecordsState::Ready && !unstored_.empty() ? RecordsState::Unavailable : state_;
 }
 
 const std::string& RecordsDatabase::problem() const {

@@ -18,10 +18,16 @@ class Statement;
 // One open database connection, closed with its statements at the end of its life.
 class Connection {
   public:
-    // Opens `file` for reading and writing (made when missing) or, with `readOnly`, for reading;
-    // on failure the connection is closed and `code` holds SQLite's result. A symbolic link at
-    // `file` is never followed.
-    static Connection Open(const std::filesystem::path& file, bool readOnly, int& code);
+    enum class Access {
+        ReadWrite,  // the file is made when missing
+        ReadOnly,
+        // Read as a file nothing changes: in a folder closed to this process, where SQLite
+        // could not make the shared memory that a WAL file is read through.
+        Immutable,
+    };
+    // Opens `file`; on failure the connection is closed and `code` holds SQLite's result. A
+    // symbolic link at `file` is never followed.
+    static Connection Open(const std::filesystem::path& file, Access access, int& code);
 
     explicit operator bool() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_.get(); }
