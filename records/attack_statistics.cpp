@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
 
 namespace corvil::records {
 
@@ -11,7 +10,8 @@ namespace {
 
 constexpr std::size_t kLatestCount = 10;
 
-// The won attacks' totals in the order the attacks were run: by start, then as stored.
+// The won attacks in the order they were stored, which a clock set back between two games does
+// not change: the database gives the newest first, so turning the list round is all it takes.
 std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& attacks) {
     std::vector<const AttackRecord*> won;
     for (const AttackRecord& attack : attacks) {
@@ -19,14 +19,13 @@ std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& 
             won.push_back(&attack);
         }
     }
-    const auto runEarlier = [](const AttackRecord* a, const AttackRecord* b) {
-        return std::tie(a->startedUtc, a->id) < std::tie(b->startedUtc, b->id);
+    const auto storedEarlier = [](const AttackRecord* a, const AttackRecord* b) {
+        return a->id < b->id;
     };
-    // The database gives the newest first: then turning the list round is all it takes.
-    if (std::is_sorted(won.rbegin(), won.rend(), runEarlier)) {
+    if (std::is_sorted(won.rbegin(), won.rend(), storedEarlier)) {
         std::reverse(won.begin(), won.end());
     } else {
-        std::stable_sort(won.begin(), won.end(), runEarlier);
+        std::stable_sort(won.begin(), won.end(), storedEarlier);
     }
     return won;
 }

@@ -25,7 +25,7 @@ struct ChartPoint {
     std::string startedUtc;
 };
 
-// The won attacks in the order they were run, each with the best so far.
+// The won attacks in the order they were stored, each with the best so far.
 std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks);
 
 }  // namespace corvil::records
