@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -24,6 +23,7 @@
 
 #include "records/attack_statistics.h"
 #include "records/csv_export.h"
+#include "records/whole_file.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
@@ -222,12 +222,8 @@ void RecordsWindow::ExportCsv() {
     }
     const std::string csv = records::AttacksAsCsv(model_->attacks());
     // Written beside and then put in place, so that a failed export leaves no half file.
-    QSaveFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        ShowStatus(QtText(text::kNotExported).arg(file.errorString()));
+    if (const int error = records::WriteWholeFile(chosen.toStdString(), csv); error != 0) {
+        ShowStatus(QtText(text::kNotExported).arg(QtText(records::SystemErrorWords(error))));
         return;
     }
     ShowStatus(QtText(text::kExported).arg(QDir::toNativeSeparators(chosen)));

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include "records/csv_export.h"
 #include "records/records_database.h"
@@ -411,6 +412,68 @@ class RecordsWindowTest : public QObject {
         QVERIFY(Figure(window, "statusLine")
                     .startsWith(QStringLiteral("CSV を書き出せませんでした: ")));
         QCOMPARE(CsvFiles(folder), QStringList());
+    }
+
+    // A disk that fills up while the file is written: no file, empty or cut, is left, and the
+    // window says why in Japanese.
+    void anExportOntoAFullDiskLeavesNoFile() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        const std::filesystem::path disk = PathOf(folder, "disk");
+        std::filesystem::create_directory(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") !=
+            0) {
+            QSKIP("needs to mount a small tmpfs, as root may; the full disk is not tested");
+        }
+        struct Unmount {
+            std::filesystem::path path;
+            ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+        } unmount{disk};
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(1024, 'f');
+            for (int k = 0; k < 60; ++k) {
+                filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+            }
+        }
+        RecordsWindow window(database, {});
+        window.show();
+        const QString chosen = QString::fromStdString((disk / "records.csv").string());
+        window.SetChooseSaveFile(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        // The fixture's few rows onto a disk with no room at all, then thousands onto one with a
+        // little room, which the first bytes fill.
+        for (const bool wholly : {true, false}) {
+            if (wholly) {
+                std::ofstream filler(disk / "filler", std::ios::binary | std::ios::app);
+                const std::string block(512, 'f');
+                for (int k = 0; k < 16 && filler; ++k) {
+                    filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+                    filler.flush();
+                }
+            } else {
+                std::filesystem::resize_file(disk / "filler", 60 * 1024);
+                sqlite3* handle = nullptr;
+                QCOMPARE(sqlite3_open(PathOf(folder, "r.sqlite").c_str(), &handle), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(handle,
+                                      "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1"
+                                      " FROM n WHERE k < 2000) INSERT INTO attacks (started_utc,"
+                                      " outcome, total_tenths) SELECT '2026-12-06T08:00:00Z',"
+                                      " 'won', k FROM n",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(handle);
+            }
+            window.Reload();
+            window.ExportCsv();
+            QCOMPARE(Figure(window, "statusLine"),
+                     QStringLiteral("CSV を書き出せませんでした: ディスクがいっぱいです"));
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+                left.push_back(entry.path().filename().string());
+            }
+            QCOMPARE(left, std::vector<std::string>{"filler"});
+        }
     }
 
     void clearsTheHistoryOnlyAfterAYes_data() {
