@@ -607,6 +607,39 @@ class RecordsWindowTest : public QObject {
         QVERIFY(closing.isNull());
     }
 
+    // A database that another copy holds while the window opens shows the problem; once it is
+    // free, choosing 記録… again reads it afresh, and nothing of the problem stays.
+    void triesAgainAtEachOpeningAfterAFailedRead() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        const std::filesystem::path file =
+            folder.executable().parent_path() / "corvil.records.sqlite";
+        FixtureDatabase(file);
+        auto form = folder.MakeForm();
+        form->show();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                              " DELETE FROM attacks WHERE id < 0;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        ChooseRecordsFromPopup();
+        form->menuForm().Popup({10, 10});
+        RecordsWindow* window = form->recordsWindow();
+        QVERIFY(window != nullptr);
+        auto* line = Find<QLabel>(*window, QStringLiteral("problemLine"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(window->model().rowCount(), 0);
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ChooseRecordsFromPopup();
+        form->menuForm().Popup({10, 10});
+        QVERIFY2(!line->isVisible(), qPrintable(line->text()));
+        QCOMPARE(window->model().rowCount(), 5);
+        QVERIFY(Find<QPushButton>(*window, QStringLiteral("clearButton"))->isEnabled());
+    }
+
     // The window's one font sets every text of it: a larger one widens the table's columns and
     // the summary, and reaches the problem line too, and every label keeps room for its text.
     void growsWithItsFont() {
