@@ -57,24 +57,26 @@ std::int32_t Median(std::vector<std::int32_t> totals) {
 }  // namespace
 
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks) {
-    AttackSummary summary;
-    summary.run = static_cast<int>(attacks.size());
-    const std::vector<const AttackRecord*> won = WonInRunOrder(attacks);
-    summary.won = static_cast<int>(won.size());
-    if (won.empty()) {
-        return summary;
-    }
     std::vector<std::int32_t> totals;
-    totals.reserve(won.size());
-    for (const AttackRecord* attack : won) {
+    for (const AttackRecord* attack : WonInRunOrder(attacks)) {
         totals.push_back(attack->totalTenths);
     }
-    summary.bestTenths = *std::min_element(totals.begin(), totals.end());
-    summary.meanTenths = Mean(totals.begin(), totals.end());
-    const std::size_t latest = std::min(kLatestCount, totals.size());
+    return SummarizeWon(static_cast<int>(attacks.size()), totals);
+}
+
+AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals) {
+    AttackSummary summary;
+    summary.run = run;
+    summary.won = static_cast<int>(wonTotals.size());
+    if (wonTotals.empty()) {
+        return summary;
+    }
+    summary.bestTenths = *std::min_element(wonTotals.begin(), wonTotals.end());
+    summary.meanTenths = Mean(wonTotals.begin(), wonTotals.end());
+    const std::size_t latest = std::min(kLatestCount, wonTotals.size());
     summary.meanOfLastTenTenths =
-        Mean(totals.end() - static_cast<std::ptrdiff_t>(latest), totals.end());
-    summary.medianTenths = Median(std::move(totals));
+        Mean(wonTotals.end() - static_cast<std::ptrdiff_t>(latest), wonTotals.end());
+    summary.medianTenths = Median(wonTotals);
     return summary;
 }
 

@@ -17,6 +17,8 @@ struct AttackSummary {
 };
 
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks);
+// The same figures from the count of attacks run and the won ones' totals in the order stored.
+AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals);
 
 struct ChartPoint {
     std::int32_t totalTenths;

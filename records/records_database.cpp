@@ -50,6 +50,9 @@ constexpr const char* kInsertSql =
 constexpr const char* kSelectAllSql =
     "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths, split3_tenths"
     " FROM attacks ORDER BY id DESC";
+constexpr const char* kSelectOldestFirstSql =
+    "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths, split3_tenths"
+    " FROM attacks ORDER BY id";
 constexpr const char* kDeleteAllSql = "DELETE FROM attacks";
 
 // How the file stores an outcome: words that a reader of the file with other tools understands.
@@ -533,39 +536,55 @@ bool RecordsDatabase::Add(const AttackRecord& record) {
 }
 
 std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
-    Connect();
-    if (!selectAll_) {
-        Disconnect();
+    std::vector<AttackRecord> attacks;
+    if (!Each(Order::NewestFirst,
+              [&attacks](const AttackRecord& attack) { attacks.push_back(attack); })) {
         return std::nullopt;
     }
-    std::vector<AttackRecord> attacks;
-    int code = SQLITE_ROW;
-    while ((code = selectAll_.Step()) == SQLITE_ROW) {
+    return attacks;
+}
+
+bool RecordsDatabase::Each(Order order,
+                           const std::function<void(const AttackRecord&)>& take) const {
+    Connect();
+    int code = SQLITE_OK;
+    Statement select;
+    if (selectAll_) {
+        select = order == Order::NewestFirst ? std::move(selectAll_)
+                                             : Statement(connection_, kSelectOldestFirstSql, code);
+    }
+    if (!select) {
+        Disconnect();
+        return code == SQLITE_OK ? false : FailWith(code);
+    }
+    // One record, filled anew for each row: a million rows cost no more memory than one.
+    AttackRecord attack;
+    while ((code = select.Step()) == SQLITE_ROW) {
         // A row that a newer game wrote in a way this one does not know is left out.
-        const std::optional<AttackOutcome> outcome = OutcomeStored(selectAll_.TextView(2));
+        const std::optional<AttackOutcome> outcome = OutcomeStored(select.TextView(2));
         if (!outcome) {
             continue;
         }
-        AttackRecord& attack = attacks.emplace_back();
-        attack.id = selectAll_.Integer(0);
-        attack.startedUtc = selectAll_.Text(1);
+        attack.id = select.Integer(0);
+        attack.startedUtc.assign(select.TextView(1));
         attack.outcome = *outcome;
-        attack.totalTenths = static_cast<std::int32_t>(selectAll_.Integer(3));
+        attack.totalTenths = static_cast<std::int32_t>(select.Integer(3));
+        attack.splitTenths.clear();
         for (int split = 0; split < kMostSplits; ++split) {
-            const std::optional<std::int64_t> tenths = selectAll_.OptionalInteger(4 + split);
+            const std::optional<std::int64_t> tenths = select.OptionalInteger(4 + split);
             if (!tenths) {
                 break;
             }
             attack.splitTenths.push_back(static_cast<std::int32_t>(*tenths));
         }
+        take(attack);
     }
-    selectAll_.Reset();
+    select = Statement();
     Disconnect();
     if (code != SQLITE_DONE) {
-        FailWith(code);
-        return std::nullopt;
+        return FailWith(code);
     }
-    return attacks;
+    return true;
 }
 
 bool RecordsDatabase::Clear() {

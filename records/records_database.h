@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ class RecordsDatabase {
     std::int64_t lastAddedId() const { return lastAddedId_; }
     // Every attack, newest first; nullopt on error, which also makes the state Unavailable.
     std::optional<std::vector<AttackRecord>> All() const;
+    enum class Order { NewestFirst, OldestFirst };
+    // Hands every attack to `take` in `order`, one at a time, so that no list of them all is
+    // made; false on error, which also makes the state Unavailable.
+    bool Each(Order order, const std::function<void(const AttackRecord&)>& take) const;
     bool Clear();  // deletes every attack (never touches the best time)
     // Counts the times a use found another file at the path than the use before it did.
     int filesSeen() const { return filesSeen_; }

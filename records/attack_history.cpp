@@ -1,0 +1,126 @@
+// The history of time attacks as the records window holds it: a few bytes an attack, so that a
+// player's millions fit, kept in the order the attacks were stored.
+#include "records/attack_history.h"
+
+#include <chrono>
+#include <limits>
+#include <optional>
+
+namespace corvil::records {
+
+namespace {
+
+constexpr std::int64_t kOddStart = std::numeric_limits<std::int64_t>::min();
+
+// The seconds of a start written as this game writes it, or nothing for any other text.
+std::optional<std::int64_t> SecondsOf(const std::string& startedUtc) {
+    using namespace std::chrono;
+    if (startedUtc.size() != 20) {
+        return std::nullopt;
+    }
+    const auto number = [&startedUtc](std::size_t at, std::size_t digits) -> int {
+        int value = 0;
+        for (std::size_t k = at; k < at + digits; ++k) {
+            if (startedUtc[k] < '0' || startedUtc[k] > '9') {
+                return -1;
+            }
+            value = value * 10 + (startedUtc[k] - '0');
+        }
+        return value;
+    };
+    const year_month_day day{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                             std::chrono::day{static_cast<unsigned>(number(8, 2))}};
+    if (!day.ok()) {
+        return std::nullopt;
+    }
+    const sys_seconds moment =
+        sys_days(day) + hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2));
+    // Only a text that reads back the same is kept as a number.
+    if (UtcTimestamp(moment) != startedUtc) {
+        return std::nullopt;
+    }
+    return moment.time_since_epoch().count();
+}
+
+}  // namespace
+
+void AttackHistory::clear() {
+    attacks_.clear();
+    attacks_.shrink_to_fit();
+    oddStarts_.clear();
+    wonTotals_.clear();
+    wonTotals_.shrink_to_fit();
+}
+
+void AttackHistory::reserve(std::size_t count) {
+    attacks_.reserve(count);
+}
+
+void AttackHistory::Append(const AttackRecord& attack) {
+    CompactAttack& kept = attacks_.emplace_back();
+    kept.id = attack.id;
+    if (const std::optional<std::int64_t> seconds = SecondsOf(attack.startedUtc)) {
+        kept.startedSeconds = *seconds;
+    } else {
+        kept.startedSeconds = kOddStart;
+        oddStarts_.emplace(attacks_.size() - 1, attack.startedUtc);
+    }
+    kept.totalTenths = attack.totalTenths;
+    for (const std::int32_t split : attack.splitTenths) {
+        if (kept.splitCount == kMostSplits) {
+            break;
+        }
+        kept.splitTenths[kept.splitCount++] = split;
+    }
+    kept.outcome = attack.outcome;
+    if (attack.outcome == AttackOutcome::Won) {
+        wonTotals_.push_back(attack.totalTenths);
+    }
+}
+
+std::string AttackHistory::StartedUtc(std::size_t index) const {
+    const CompactAttack& attack = attacks_[index];
+    if (attack.startedSeconds == kOddStart) {
+        return oddStarts_.at(index);
+    }
+    return UtcTimestamp(
+        std::chrono::system_clock::time_point(std::chrono::seconds(attack.startedSeconds)));
+}
+
+AttackRecord AttackHistory::Record(std::size_t index) const {
+    const CompactAttack& attack = attacks_[index];
+    AttackRecord record;
+    record.id = attack.id;
+    record.startedUtc = StartedUtc(index);
+    record.outcome = attack.outcome;
+    record.totalTenths = attack.totalTenths;
+    record.splitTenths.assign(attack.splitTenths.begin(),
+                              attack.splitTenths.begin() + attack.splitCount);
+    return record;
+}
+
+AttackSummary AttackHistory::Summary() const {
+    return SummarizeWon(static_cast<int>(attacks_.size()), wonTotals_);
+}
+
+std::vector<ChartPoint> AttackHistory::ChartSeries() const {
+    std::vector<ChartPoint> series;
+    series.reserve(wonTotals_.size());
+    for (const CompactAttack& attack : attacks_) {
+        if (attack.outcome != AttackOutcome::Won) {
+            continue;
+        }
+        const std::int32_t bestSoFar =
+            series.empty() ? attack.totalTenths
+                           : std::min(series.back().bestSoFarTenths, attack.totalTenths);
+        // The chart draws no dates: the start is left out, which keeps a million points small.
+        series.push_back(
+            {attack.totalTenths,
+             bestSoFar,
+             {attack.splitTenths.begin(), attack.splitTenths.begin() + attack.splitCount},
+             {}});
+    }
+    return series;
+}
+
+}  // namespace corvil::records
