@@ -73,6 +73,15 @@ AttackChart::AttackChart(QWidget* parent) : QWidget(parent) {
 
 void AttackChart::SetSeries(std::vector<records::ChartPoint> series) {
     series_ = std::move(series);
+    Describe();
+}
+
+void AttackChart::AddPoint(records::ChartPoint point) {
+    series_.push_back(std::move(point));
+    Describe();
+}
+
+void AttackChart::Describe() {
     setAccessibleDescription(series_.empty() ? QtText(text::kChartEmpty)
                                              : QtText(text::kChartDescription).arg(series_.size()));
     update();

@@ -17,6 +17,8 @@ class AttackChart : public QWidget {
     explicit AttackChart(QWidget* parent = nullptr);
 
     void SetSeries(std::vector<records::ChartPoint> series);
+    // The next won attack, after every one shown.
+    void AddPoint(records::ChartPoint point);
     const std::vector<records::ChartPoint>& series() const { return series_; }
 
     QSize sizeHint() const override;
@@ -26,6 +28,9 @@ class AttackChart : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Says what the chart shows, and draws it anew.
+    void Describe();
+
     std::vector<records::ChartPoint> series_;
 };
 

@@ -670,7 +670,13 @@ void Form1::ShowRecords() {
             recordsDatabase(),
             [this] { return QString::fromStdString(session_->View().attack.tCaption); }, this);
         recordsWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(this, &Form1::attackRecorded, recordsWindow_, &RecordsWindow::Reload);
+        connect(this, &Form1::attackRecorded, recordsWindow_, [this] {
+            if (const std::optional<records::AttackRecord>& stored = recorder_->storedAlone()) {
+                recordsWindow_->AddStored(*stored);
+            } else {
+                recordsWindow_->Reload();
+            }
+        });
         CentreOnScreen(recordsWindow_);
     }
     recordsWindow_->show();

@@ -607,6 +607,80 @@ class RecordsWindowTest : public QObject {
         QVERIFY(closing.isNull());
     }
 
+    // An attack stored while the window is open is added where reading everything again would
+    // put it, in any sort, with the same figures and chart; one that does not follow the rows
+    // shown (another copy's attacks between, another file) makes the window read it all.
+    void addsAStoredAttackAsAFullReadingWouldShowIt_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("newest first") << int{AttackTableModel::Date} << int{Qt::DescendingOrder};
+        QTest::newRow("fastest first") << int{AttackTableModel::Total} << int{Qt::AscendingOrder};
+        QTest::newRow("by the second split")
+            << int{AttackTableModel::Split2} << int{Qt::DescendingOrder};
+        QTest::newRow("by outcome") << int{AttackTableModel::Outcome} << int{Qt::AscendingOrder};
+    }
+    void addsAStoredAttackAsAFullReadingWouldShowIt() {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QTemporaryDir folder;
+        const std::filesystem::path path = PathOf(folder, "r.sqlite");
+        records::RecordsDatabase database = FixtureDatabase(path);
+        RecordsWindow window(database, {});
+        window.show();
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        const auto shown = [&] {
+            QStringList all;
+            for (int row = 0; row < window.model().rowCount(); ++row) {
+                all << Row(window.model(), row).join(QLatin1Char('|'));
+            }
+            for (const char* name : {"summaryRun", "summaryWon", "summaryBest", "summaryMedian",
+                                     "summaryMean", "summaryMeanOfLastTen"}) {
+                all << Figure(window, name);
+            }
+            for (const records::ChartPoint& point :
+                 Find<AttackChart>(window, QStringLiteral("chart"))->series()) {
+                all << QStringLiteral("%1/%2").arg(point.totalTenths).arg(point.bestSoFarTenths);
+            }
+            return all;
+        };
+        const std::vector<AttackRecord> added = {
+            {0, "2026-12-01T08:00:00Z", AttackOutcome::Won, 380, {100, 200, 380}},
+            {0, "2026-12-07T08:00:00Z", AttackOutcome::TimeUp, 10000, {50}},
+            {0, "2026-12-07T08:00:00Z", AttackOutcome::Won, 200, {60, 120, 200}},
+            {0, "2026-12-02T08:00:00Z", AttackOutcome::Abandoned, 55, {}},
+        };
+        for (AttackRecord attack : added) {
+            QVERIFY(database.Add(attack));
+            attack.id = database.lastAddedId();
+            window.AddStored(attack);
+            const QStringList incremental = shown();
+            window.Reload();
+            table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+            QCOMPARE(incremental, shown());
+        }
+        const int rows = window.model().rowCount();
+
+        // Another copy stores one, then this one another: both are shown.
+        {
+            records::RecordsDatabase other = records::RecordsDatabase::Open(path);
+            QVERIFY(other.Add(added[0]));
+        }
+        AttackRecord mine = added[2];
+        QVERIFY(database.Add(mine));
+        mine.id = database.lastAddedId();
+        window.AddStored(mine);
+        QCOMPARE(window.model().rowCount(), rows + 2);
+
+        // The file deleted: the next attack starts a new history, which the window shows alone.
+        std::filesystem::remove(path);
+        QVERIFY(database.Add(mine));
+        mine.id = database.lastAddedId();
+        window.AddStored(mine);
+        QCOMPARE(window.model().rowCount(), 1);
+        QCOMPARE(Figure(window, "summaryRun"), QStringLiteral("1"));
+    }
+
     // A database that another copy holds while the window opens shows the problem; once it is
     // free, choosing 記録… again reads it afresh, and nothing of the problem stays.
     void triesAgainAtEachOpeningAfterAFailedRead() {
