@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace corvil::records {
 
@@ -12,33 +13,36 @@ namespace {
 
 constexpr std::int64_t kOddStart = std::numeric_limits<std::int64_t>::min();
 
-// The seconds of a start written as this game writes it, or nothing for any other text.
-std::optional<std::int64_t> SecondsOf(const std::string& startedUtc) {
+// The seconds of a start written as this game writes it, "2026-12-20T13:45:07Z", or nothing
+// for any other text, which is then kept as it stands.
+std::optional<std::int64_t> SecondsOf(std::string_view startedUtc) {
     using namespace std::chrono;
-    if (startedUtc.size() != 20) {
+    constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+    if (startedUtc.size() != kForm.size()) {
         return std::nullopt;
     }
-    const auto number = [&startedUtc](std::size_t at, std::size_t digits) -> int {
+    for (std::size_t k = 0; k < kForm.size(); ++k) {
+        const bool digit = startedUtc[k] >= '0' && startedUtc[k] <= '9';
+        if (kForm[k] == '0' ? !digit : startedUtc[k] != kForm[k]) {
+            return std::nullopt;
+        }
+    }
+    const auto number = [&startedUtc](std::size_t at, std::size_t digits) {
         int value = 0;
         for (std::size_t k = at; k < at + digits; ++k) {
-            if (startedUtc[k] < '0' || startedUtc[k] > '9') {
-                return -1;
-            }
             value = value * 10 + (startedUtc[k] - '0');
         }
         return value;
     };
-    const year_month_day day{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
-                             std::chrono::day{static_cast<unsigned>(number(8, 2))}};
-    if (!day.ok()) {
+    const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                              day{static_cast<unsigned>(number(8, 2))}};
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
-    const sys_seconds moment =
-        sys_days(day) + hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2));
-    // Only a text that reads back the same is kept as a number.
-    if (UtcTimestamp(moment) != startedUtc) {
-        return std::nullopt;
-    }
+    const sys_seconds moment = sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
     return moment.time_since_epoch().count();
 }
 
