@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history_fill.h"
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
@@ -74,13 +75,9 @@ int main(int argc, char* argv[]) {
     const double loadMs = MsSince(loadStart);
 
     std::fprintf(stderr, "records: storing %d attacks...\n", kStored);
-    {
-        RecordsDatabase database = OpenReady(file);
-        for (int index = 0; index < kStored; ++index) {
-            if (!database.Add(Attack(index))) {
-                Fail("cannot store: " + database.problem());
-            }
-        }
+    if (const std::string problem = corvil::bench::FillHistory(file, kStored, Attack);
+        !problem.empty()) {
+        Fail("cannot store: " + problem);
     }
 
     // One attack at a time, as the game stores them, into the history of a hundred thousand.

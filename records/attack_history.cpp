@@ -2,6 +2,7 @@
 // player's millions fit, kept in the order the attacks were stored.
 #include "records/attack_history.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -54,6 +55,10 @@ void AttackHistory::clear() {
     oddStarts_.clear();
     wonTotals_.clear();
     wonTotals_.shrink_to_fit();
+    sortedWon_.clear();
+    sortedWon_.shrink_to_fit();
+    sorted_ = false;
+    sumOfWon_ = 0;
 }
 
 void AttackHistory::reserve(std::size_t count) {
@@ -79,6 +84,14 @@ void AttackHistory::Append(const AttackRecord& attack) {
     kept.outcome = attack.outcome;
     if (attack.outcome == AttackOutcome::Won) {
         wonTotals_.push_back(attack.totalTenths);
+        sumOfWon_ += attack.totalTenths;
+        // Read oldest first, most attacks are slower than the best: the sorted list is made
+        // once, when it is first asked for, and kept in order from then on.
+        if (sorted_) {
+            sortedWon_.insert(
+                std::upper_bound(sortedWon_.begin(), sortedWon_.end(), attack.totalTenths),
+                attack.totalTenths);
+        }
     }
 }
 
@@ -104,12 +117,18 @@ AttackRecord AttackHistory::Record(std::size_t index) const {
 }
 
 AttackSummary AttackHistory::Summary() const {
-    return SummarizeWon(static_cast<int>(attacks_.size()), wonTotals_);
+    if (!sorted_) {
+        sortedWon_ = wonTotals_;
+        std::sort(sortedWon_.begin(), sortedWon_.end());
+        sorted_ = true;
+    }
+    return SummarizeSorted(static_cast<int>(attacks_.size()), wonTotals_, sortedWon_, sumOfWon_);
 }
 
 std::vector<ChartPoint> AttackHistory::ChartSeries() const {
     std::vector<ChartPoint> series;
-    series.reserve(wonTotals_.size());
+    // Room for the attacks of a long session, so that one more rarely moves them all.
+    series.reserve(wonTotals_.size() + wonTotals_.size() / 16 + 64);
     for (const CompactAttack& attack : attacks_) {
         if (attack.outcome != AttackOutcome::Won) {
             continue;

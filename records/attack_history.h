@@ -52,6 +52,9 @@ class AttackHistory {
     std::unordered_map<std::size_t, std::string> oddStarts_;  // by index
     // The won attacks' totals in the order stored.
     std::vector<std::int32_t> wonTotals_;
+    mutable std::vector<std::int32_t> sortedWon_;
+    mutable bool sorted_ = false;
+    std::int64_t sumOfWon_ = 0;
 };
 
 }  // namespace corvil::records

@@ -36,8 +36,15 @@ double Mean(std::vector<std::int32_t>::const_iterator begin,
     return sum / static_cast<double>(end - begin);
 }
 
-// The middle value; of an even count, the mean of the two middle ones to the nearest tenth,
-// a half rounded up.
+// The mean of the two middle values to the nearest tenth, a half rounded up.
+std::int32_t MiddleOfTwo(std::int64_t lower, std::int64_t upper) {
+    const std::int64_t sum = lower + upper;
+    // Division truncates towards zero, which rounds a negative sum's half up already.
+    const std::int64_t half = sum >= 0 ? (sum + 1) / 2 : sum / 2;
+    return static_cast<std::int32_t>(half);
+}
+
+// The middle value; of an even count, the mean of the two middle ones.
 std::int32_t Median(std::vector<std::int32_t> totals) {
     const std::size_t middle = totals.size() / 2;
     std::nth_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -46,12 +53,9 @@ std::int32_t Median(std::vector<std::int32_t> totals) {
     if (totals.size() % 2 == 1) {
         return static_cast<std::int32_t>(upper);
     }
-    const std::int64_t lower =
-        *std::max_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle));
-    const std::int64_t sum = lower + upper;
-    // Division truncates towards zero, which rounds a negative sum's half up already.
-    const std::int64_t half = sum >= 0 ? (sum + 1) / 2 : sum / 2;
-    return static_cast<std::int32_t>(half);
+    return MiddleOfTwo(
+        *std::max_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle)),
+        upper);
 }
 
 }  // namespace
@@ -62,6 +66,28 @@ AttackSummary Summarize(const std::vector<AttackRecord>& attacks) {
         totals.push_back(attack->totalTenths);
     }
     return SummarizeWon(static_cast<int>(attacks.size()), totals);
+}
+
+AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotals,
+                              const std::vector<std::int32_t>& sortedTotals,
+                              std::int64_t sumOfTotals) {
+    AttackSummary summary;
+    summary.run = run;
+    summary.won = static_cast<int>(sortedTotals.size());
+    if (sortedTotals.empty()) {
+        return summary;
+    }
+    summary.bestTenths = sortedTotals.front();
+    summary.meanTenths =
+        static_cast<double>(sumOfTotals) / static_cast<double>(sortedTotals.size());
+    const std::size_t latest = std::min(kLatestCount, wonTotals.size());
+    summary.meanOfLastTenTenths =
+        Mean(wonTotals.end() - static_cast<std::ptrdiff_t>(latest), wonTotals.end());
+    const std::size_t middle = sortedTotals.size() / 2;
+    summary.medianTenths = sortedTotals.size() % 2 == 1
+                               ? sortedTotals[middle]
+                               : MiddleOfTwo(sortedTotals[middle - 1], sortedTotals[middle]);
+    return summary;
 }
 
 AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals) {

@@ -19,6 +19,10 @@ struct AttackSummary {
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks);
 // The same figures from the count of attacks run and the won ones' totals in the order stored.
 AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals);
+// The same again, without a pass over them all, from the totals also sorted and added up.
+AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotals,
+                              const std::vector<std::int32_t>& sortedTotals,
+                              std::int64_t sumOfTotals);
 
 struct ChartPoint {
     std::int32_t totalTenths;

@@ -25,6 +25,8 @@ namespace text = caption::records;
 // clock beyond the third (an attack stored without its splits is all of that last part).
 constexpr std::size_t kPartCount = 4;
 using Parts = std::array<double, kPartCount>;
+// The points whose parts are added up together for painting.
+constexpr std::size_t kBlock = 64;
 
 // A damaged history may hold splits out of order or beyond the total, or a negative total: each
 // part is cut to what lies between its neighbours, and none is below zero.
@@ -73,12 +75,50 @@ AttackChart::AttackChart(QWidget* parent) : QWidget(parent) {
 
 void AttackChart::SetSeries(std::vector<records::ChartPoint> series) {
     series_ = std::move(series);
+    blockSums_.clear();
+    highest_ = 1;
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+        Take(k);
+    }
     Describe();
 }
 
 void AttackChart::AddPoint(records::ChartPoint point) {
     series_.push_back(std::move(point));
+    Take(series_.size() - 1);
     Describe();
+}
+
+void AttackChart::Take(std::size_t index) {
+    const records::ChartPoint& point = series_[index];
+    highest_ = std::max(highest_, point.totalTenths);
+    if (index % kBlock == 0) {
+        blockSums_.emplace_back();
+    }
+    const Parts parts = PartsOf(point);
+    for (std::size_t part = 0; part < kPartCount; ++part) {
+        blockSums_.back()[part] += parts[part];
+    }
+}
+
+AttackChart::PartSums AttackChart::SumOf(std::size_t first, std::size_t last) const {
+    PartSums sum{};
+    const auto add = [&sum](const Parts& parts) {
+        for (std::size_t part = 0; part < kPartCount; ++part) {
+            sum[part] += parts[part];
+        }
+    };
+    std::size_t i = first;
+    for (; i < last && i % kBlock != 0; ++i) {
+        add(PartsOf(series_[i]));
+    }
+    for (; i + kBlock <= last; i += kBlock) {
+        add(blockSums_[i / kBlock]);
+    }
+    for (; i < last; ++i) {
+        add(PartsOf(series_[i]));
+    }
+    return sum;
 }
 
 void AttackChart::Describe() {
@@ -111,10 +151,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
         return;
     }
 
-    std::int32_t highest = 1;
-    for (const records::ChartPoint& point : series_) {
-        highest = std::max(highest, point.totalTenths);
-    }
+    const std::int32_t highest = highest_;
     const std::int64_t stepTenths =
         RoundStep(static_cast<double>(highest) / kMostSecondTicks / 10.0) * 10;
     const std::int64_t top = (highest + stepTenths - 1) / stepTenths * stepTenths;
@@ -175,13 +212,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
     for (std::int64_t bar = 0; bar < bars; ++bar) {
         const std::int64_t first = bar * count / bars;
         const std::int64_t last = (bar + 1) * count / bars;
-        Parts sum{};
-        for (std::int64_t i = first; i < last; ++i) {
-            const Parts parts = PartsOf(series_[static_cast<std::size_t>(i)]);
-            for (std::size_t part = 0; part < kPartCount; ++part) {
-                sum[part] += parts[part];
-            }
-        }
+        const Parts sum = SumOf(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
         const int left = xOf(bar);
         const int right = xOf(bar + 1);
         // A pixel's gap between bars wide enough to spare it.

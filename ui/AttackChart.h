@@ -2,6 +2,9 @@
 // stacked from its three splits, and the best so far as a step line.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QWidget>
@@ -28,10 +31,20 @@ class AttackChart : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    using PartSums = std::array<double, 4>;
     // Says what the chart shows, and draws it anew.
     void Describe();
+    // Counts the point at `index`, the last one counted so far, into the figures kept for
+    // painting.
+    void Take(std::size_t index);
+    // The parts of the points from `first` to before `last`, added up.
+    PartSums SumOf(std::size_t first, std::size_t last) const;
 
     std::vector<records::ChartPoint> series_;
+    // The parts of each block of points added up, so that a paint over a million points adds
+    // up a few thousand blocks rather than every point.
+    std::vector<PartSums> blockSums_;
+    std::int32_t highest_ = 1;
 };
 
 }  // namespace corvil

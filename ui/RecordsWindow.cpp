@@ -171,6 +171,9 @@ void RecordsWindow::Reload() {
     // Read anew each time: what a database that cannot be written still holds is shown, with the
     // line that says why nothing more is stored; a history that cannot be read is not shown at
     // all, rather than shown as it last was.
+    // What was shown goes first, so that a large history is never held twice.
+    chart_->SetSeries({});
+    model_->SetHistory({});
     records::AttackHistory history;
     readable_ =
         database_.Each(records::RecordsDatabase::Order::OldestFirst,
