@@ -15,6 +15,8 @@
 
 #include "records/attack_record.h"
 #include "records/records_database.h"
+#include "ui/AttackTableModel.h"
+#include "ui/RecordsWindow.h"
 #include "ui/frmMenu.h"
 #include "ui_test_support.h"
 
@@ -161,6 +163,42 @@ class AttackRecordsTest : public QObject {
         Play(*form, {30, 9, kSolve, kSolve, kSolve});
         QCOMPARE(database.All()->size(), std::size_t{1});
         QCOMPARE(&form->recordsDatabase(), &database);
+    }
+
+    // The history deleted, or another file put in its place, while the game runs: the next
+    // attacks go to what the path names then, and a records window open meanwhile shows that.
+    void laterAttacksGoToTheFileThePathNamesNow() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        StartAttack(*form);
+        Play(*form, {30, 9, kSolve, kSolve, kSolve});
+        QCOMPARE(StoredAttacks(folder).size(), std::size_t{1});
+        form->ShowRecords();
+
+        fs::remove(RecordsFile(folder));
+        for (int attack = 0; attack < 2; ++attack) {
+            StartAttack(*form);
+            Play(*form, {30, 12, kSolve, kSolve, kSolve});
+        }
+        QCOMPARE(StoredAttacks(folder).size(), std::size_t{2});
+        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
+
+        // A backup of one attack put in its place: the next attack is stored beside it.
+        const fs::path backup = RecordsFile(folder).parent_path() / "backup.sqlite";
+        {
+            records::RecordsDatabase other = records::RecordsDatabase::Open(backup);
+            QVERIFY(other.Add({0, Now(), AttackOutcome::TimeUp, 10000, {}}));
+        }
+        fs::rename(backup, RecordsFile(folder));
+        StartAttack(*form);
+        Play(*form, {30, 15, kSolve, kSolve, kSolve});
+        const std::vector<AttackRecord> stored = StoredAttacks(folder);
+        QCOMPARE(stored.size(), std::size_t{2});
+        QCOMPARE(static_cast<int>(stored.back().outcome), static_cast<int>(AttackOutcome::TimeUp));
+        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
     }
 
     // An attack that ends while another copy holds the database is not lost: it waits, the
