@@ -125,25 +125,20 @@ AttackSummary AttackHistory::Summary() const {
     return SummarizeSorted(static_cast<int>(attacks_.size()), wonTotals_, sortedWon_, sumOfWon_);
 }
 
-std::vector<ChartPoint> AttackHistory::ChartSeries() const {
-    std::vector<ChartPoint> series;
+std::vector<ChartBar> AttackHistory::ChartBars() const {
+    std::vector<ChartBar> bars;
     // Room for the attacks of a long session, so that one more rarely moves them all.
-    series.reserve(wonTotals_.size() + wonTotals_.size() / 16 + 64);
+    bars.reserve(wonTotals_.size() + wonTotals_.size() / 16 + 64);
     for (const CompactAttack& attack : attacks_) {
         if (attack.outcome != AttackOutcome::Won) {
             continue;
         }
         const std::int32_t bestSoFar =
-            series.empty() ? attack.totalTenths
-                           : std::min(series.back().bestSoFarTenths, attack.totalTenths);
-        // The chart draws no dates: the start is left out, which keeps a million points small.
-        series.push_back(
-            {attack.totalTenths,
-             bestSoFar,
-             {attack.splitTenths.begin(), attack.splitTenths.begin() + attack.splitCount},
-             {}});
+            bars.empty() ? attack.totalTenths
+                         : std::min(bars.back().bestSoFarTenths, attack.totalTenths);
+        bars.push_back({attack.totalTenths, bestSoFar, attack.splitTenths, attack.splitCount});
     }
-    return series;
+    return bars;
 }
 
 }  // namespace corvil::records

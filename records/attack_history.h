@@ -45,7 +45,7 @@ class AttackHistory {
     // The figures over every attack held, kept as attacks are added.
     AttackSummary Summary() const;
     // The won attacks in the order stored, each with the best so far.
-    std::vector<ChartPoint> ChartSeries() const;
+    std::vector<ChartBar> ChartBars() const;
 
   private:
     std::vector<CompactAttack> attacks_;

@@ -1,6 +1,7 @@
 // Figures over the history of time attacks, for the records window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,15 @@ struct ChartPoint {
     std::int32_t bestSoFarTenths;
     std::vector<std::int32_t> splitTenths;
     std::string startedUtc;
+};
+
+// A won attack as the chart draws it, in a few bytes, so that a million of them fit: the first
+// three splits, the total and the best so far.
+struct ChartBar {
+    std::int32_t totalTenths = 0;
+    std::int32_t bestSoFarTenths = 0;
+    std::array<std::int32_t, kMostSplits> splitTenths{};
+    std::uint8_t splitCount = 0;
 };
 
 // The won attacks in the order they were stored, each with the best so far.

@@ -173,7 +173,7 @@ void RecordsWindow::Reload() {
     // line that says why nothing more is stored; a history that cannot be read is not shown at
     // all, rather than shown as it last was.
     // What was shown goes first, so that a large history is never held twice.
-    chart_->SetSeries({});
+    chart_->SetBars({});
     model_->SetHistory({});
     records::AttackHistory history;
     readable_ =
@@ -184,7 +184,7 @@ void RecordsWindow::Reload() {
         history.clear();
     }
     ShowProblem();
-    chart_->SetSeries(history.ChartSeries());
+    chart_->SetBars(history.ChartBars());
     model_->SetHistory(std::move(history));
     ShowFigures();
     if (model_->rowCount() > 0) {
@@ -202,11 +202,12 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
     }
     model_->AddAttack(attack);
     if (attack.outcome == records::AttackOutcome::Won) {
-        const std::vector<records::ChartPoint>& series = chart_->series();
-        const std::int32_t best = series.empty()
-                                      ? attack.totalTenths
-                                      : std::min(series.back().bestSoFarTenths, attack.totalTenths);
-        chart_->AddPoint({attack.totalTenths, best, attack.splitTenths, {}});
+        const records::CompactAttack& added = model_->history().back();
+        const std::vector<records::ChartBar>& bars = chart_->bars();
+        const std::int32_t best = bars.empty()
+                                      ? added.totalTenths
+                                      : std::min(bars.back().bestSoFarTenths, added.totalTenths);
+        chart_->AddBar({added.totalTenths, best, added.splitTenths, added.splitCount});
     }
     ShowProblem();
     ShowFigures();

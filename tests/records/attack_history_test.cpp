@@ -60,12 +60,14 @@ TEST(AttackHistory, HasTheFiguresAndTheChartOfTheFullList) {
     EXPECT_EQ(kept.meanTenths, full.meanTenths);
     EXPECT_EQ(kept.meanOfLastTenTenths, full.meanOfLastTenTenths);
     const std::vector<ChartPoint> fullSeries = ChartSeries(newestFirst);
-    const std::vector<ChartPoint> keptSeries = history.ChartSeries();
-    ASSERT_EQ(keptSeries.size(), fullSeries.size());
-    for (std::size_t k = 0; k < keptSeries.size(); ++k) {
-        EXPECT_EQ(keptSeries[k].totalTenths, fullSeries[k].totalTenths);
-        EXPECT_EQ(keptSeries[k].bestSoFarTenths, fullSeries[k].bestSoFarTenths);
-        EXPECT_EQ(keptSeries[k].splitTenths, fullSeries[k].splitTenths);
+    const std::vector<ChartBar> bars = history.ChartBars();
+    ASSERT_EQ(bars.size(), fullSeries.size());
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        EXPECT_EQ(bars[k].totalTenths, fullSeries[k].totalTenths);
+        EXPECT_EQ(bars[k].bestSoFarTenths, fullSeries[k].bestSoFarTenths);
+        EXPECT_EQ(std::vector<std::int32_t>(bars[k].splitTenths.begin(),
+                                            bars[k].splitTenths.begin() + bars[k].splitCount),
+                  fullSeries[k].splitTenths);
     }
 }
 
