@@ -171,8 +171,8 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
 void RecordsWindow::Reload() {
     // Read anew each time: what a database that cannot be written still holds is shown, with the
     // line that says why nothing more is stored; a history that cannot be read is not shown at
-    // all, rather than shown as it last was.
-    // What was shown goes first, so that a large history is never held twice.
+    // all, rather than shown as it last was. What was shown goes first, so that a large history
+    // is never held twice.
     chart_->SetBars({});
     model_->SetHistory({});
     records::AttackHistory history;
