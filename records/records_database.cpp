@@ -269,6 +269,7 @@ void RecordsDatabase::Connect() const {
     Disconnect();
     state_ = RecordsState::Unavailable;
     problem_.clear();
+    readAsImmutable_ = false;
     if (path_.empty()) {
         Fail("記録の置き場所がわかりません");
         return;
@@ -318,10 +319,10 @@ void RecordsDatabase::Connect() const {
             return;
         }
         const bool writable = Writable(target_);
+        readAsImmutable_ = !FolderWritable(target_);
         connection_ = Connection::Open(
             target_,
-            FolderWritable(target_) ? Connection::Access::ReadOnly : Connection::Access::Immutable,
-            code);
+            readAsImmutable_ ? Connection::Access::Immutable : Connection::Access::ReadOnly, code);
         if (!connection_) {
             FailWith(code);
             return;
@@ -455,7 +456,8 @@ bool RecordsDatabase::Fail(std::string problem) const {
 }
 
 bool RecordsDatabase::FailWith(int code) const {
-    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB) {
+    // Read as immutable, a file that its owner writes meanwhile may look damaged for a moment.
+    if (!readAsImmutable_ && ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)) {
         damaged_ = file_;
     }
     return Fail(Problem(Reason(code), path_));

@@ -87,6 +87,7 @@ class RecordsDatabase {
     // only on the pages it reads, and a write must never land in a file known to be broken.
     mutable std::optional<FileIdentity> damaged_;
     mutable int filesSeen_ = 0;
+    mutable bool readAsImmutable_ = false;
     mutable bool newerTold_ = false;
     // Why the latest attack was not stored, which stands until one is: the history shown then
     // lacks it.
