@@ -8,6 +8,7 @@
 #include "core/answer_check.h"
 #include "core/attack_steps.h"
 #include "core/board_layout.h"
+#include "core/hint.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
 
@@ -40,6 +41,7 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
     game_.board.instructionText = text::kInstruction;
     LoadBestTime(game_.attack, storedBestTime);
     NewQuestion(game_.board, game_.random);
+    historyPuzzle_ = game_.board.puzzlesDealt;
 }
 
 Refusal GameSession::Busy() const {
@@ -108,6 +110,57 @@ Refusal GameSession::Next() {
     });
 }
 
+Refusal GameSession::Hint() {
+    return Announced(Operation::Hint, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (game_.attack.timer1Enabled) {
+            return Refusal::AttackRunning;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        const corvil::Hint hint = ChooseHint(game_.board, history_.PlacedOrder());
+        switch (hint.kind) {
+            case HintKind::PlaceTile:
+                corvil::PlaceTile(game_, hint.tile, hint.slot);
+                return Refusal::None;
+            case HintKind::SendTileHome:
+                corvil::ClearSlot(game_, hint.slot);
+                return Refusal::None;
+            case HintKind::Solved:
+                return Refusal::None;
+            case HintKind::NoSolution:
+                break;
+        }
+        return Refusal::Unavailable;
+    });
+}
+
+Refusal GameSession::Undo() {
+    return Announced(Operation::Undo, [&] { return Restore([&] { return history_.Undo(); }); });
+}
+
+Refusal GameSession::Redo() {
+    return Announced(Operation::Redo, [&] { return Restore([&] { return history_.Redo(); }); });
+}
+
+Refusal GameSession::Restore(const std::function<std::optional<SlotTiles>()>& step) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
+    }
+    const std::optional<SlotTiles> tiles = step();
+    if (!tiles) {
+        return Refusal::Unavailable;
+    }
+    SetSlotTiles(game_.board, *tiles);
+    return Refusal::None;
+}
+
 Refusal GameSession::OpenMenu() const {
     return Busy();
 }
@@ -142,7 +195,8 @@ Refusal GameSession::MoveTiles(bool indicesValid, const std::function<void()>& m
 }
 
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
-    Scene before = CurrentScene();
+    const Scene before = CurrentScene();
+    const std::uint64_t puzzleBefore = game_.board.puzzlesDealt;
     // A tick inside this operation (while a tile is dragged) may deal a new puzzle: it says so
     // itself, and this operation's words then tell what it did to that puzzle.
     std::optional<Scene> enclosingDealt = std::exchange(dealtWithin_, std::nullopt);
@@ -151,7 +205,20 @@ Refusal GameSession::Announced(Operation operation, const std::function<Refusal(
     --operationsRunning_;
     const std::optional<Scene> dealt = std::exchange(dealtWithin_, std::move(enclosingDealt));
     const Scene after = CurrentScene();
-    if (refusal == Refusal::None || refusal == Refusal::TilesLocked) {
+    if (game_.board.puzzlesDealt != historyPuzzle_) {
+        history_.Clear();
+        historyPuzzle_ = game_.board.puzzlesDealt;
+    }
+    if (refusal == Refusal::None &&
+        (operation == Operation::MoveTiles || operation == Operation::Hint)) {
+        // A puzzle dealt during a drag (by a tick) starts empty, and the drop is its first move.
+        const bool samePuzzle = game_.board.puzzlesDealt == puzzleBefore;
+        history_.Record(samePuzzle ? before.slotTile : SlotTiles{}, after.slotTile);
+    }
+    // Refusals that a player hears the reason for; having nothing to undo or redo among them.
+    const bool history = operation == Operation::Undo || operation == Operation::Redo;
+    if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
+        refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
         std::string words = Announcement(operation, dealt.value_or(before), after);
         // The new puzzle's words, when the window has not taken them yet, come first.
         if (dealt && !announcement_.empty() && !words.empty()) {
@@ -159,9 +226,7 @@ Refusal GameSession::Announced(Operation operation, const std::function<Refusal(
         }
         Say(std::move(words));
     }
-    const bool newPuzzle = after.opText != before.opText || after.resultText != before.resultText ||
-                           (operation == Operation::Tick && after.slotTile != before.slotTile);
-    if (operationsRunning_ > 0 && newPuzzle) {
+    if (operationsRunning_ > 0 && game_.board.puzzlesDealt != puzzleBefore) {
         dealtWithin_ = after;
     }
     return refusal;
