@@ -1,14 +1,12 @@
 // What a screen reader is told after each operation, worked out from the scenes around it.
 #include "core/announcement.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/accessible_names.h"
-#include "core/answer_check.h"
-#include "core/game_view.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
-#include "core/tile_placement.h"
 
 namespace corvil {
 
@@ -68,9 +66,13 @@ std::string TileMoves(const Scene& before, const Scene& after) {
     return Join(moves);
 }
 
+bool Locked(const Scene& scene) {
+    return scene.lock != TileLock::Free;
+}
+
 std::string LockNotice(const Scene& scene) {
-    return std::string(scene.startEnabled ? text::kLockedUntilNextAttack
-                                          : text::kLockedUntilRestart);
+    return std::string(scene.lock == TileLock::UntilRestart ? text::kLockedUntilRestart
+                                                            : text::kLockedUntilNextAttack);
 }
 
 std::string AttackEnd(const Scene& after) {
@@ -85,7 +87,7 @@ std::string CheckOutcome(const Scene& before, const Scene& after) {
     const std::string time = before.attackRunning && !before.countingDown
                                  ? before.clock + std::string(text::kSecondsSuffix)
                                  : std::string();
-    if (after.locked && !before.locked) {
+    if (Locked(after) && !Locked(before)) {
         return std::string(text::kCorrect) + Join({time, AttackEnd(after)});
     }
     return std::string(text::kCorrect) +
@@ -93,7 +95,7 @@ std::string CheckOutcome(const Scene& before, const Scene& after) {
 }
 
 std::string TickOutcome(const Scene& before, const Scene& after) {
-    if (after.locked && !before.locked) {
+    if (Locked(after) && !Locked(before)) {
         return AttackEnd(after);
     }
     if (before.countingDown && !after.countingDown) {
@@ -106,33 +108,38 @@ std::string TickOutcome(const Scene& before, const Scene& after) {
     return {};
 }
 
-}  // namespace
-
-Scene SceneOf(const Game& game, std::optional<int> cursorSlot) {
-    Scene scene;
-    const Board& board = game.board;
-    for (int s = 0; s < kSlotCount; ++s) {
-        scene.slotTile[s] = TileInRecord(board.slotText[s]);
+std::string HintOutcome(const Scene& before, const Scene& after) {
+    if (before.attackRunning) {
+        return std::string(text::kNoHintDuringAttack);
     }
-    scene.opText = board.opText;
-    scene.resultText = board.resultText;
-    scene.solved = JudgeBoard(board);
-    const AttackView view = ViewOfAttack(game.attack);
-    scene.score = view.label6Text;
-    scene.clock = view.label5Text;
-    scene.clockShown = view.label5Visible;
-    scene.countingDown = game.attack.ta < 0;
-    scene.attackRunning = game.attack.timer1Enabled;
-    scene.locked = TilesLocked(game.attack);
-    scene.startEnabled = game.attack.startEnabled;
-    scene.cursorSlot = cursorSlot;
-    return scene;
+    if (Locked(before)) {
+        return LockNotice(before);
+    }
+    if (before.slotTile == after.slotTile) {
+        const bool full =
+            std::all_of(before.slotTile.begin(), before.slotTile.end(),
+                        [](const std::optional<int>& tile) { return tile.has_value(); });
+        return full && before.solved ? std::string(text::kHintSolved) : std::string();
+    }
+    return std::string(text::kHint) + TileMoves(before, after);
 }
+
+std::string HistoryOutcome(bool undo, const Scene& before, const Scene& after) {
+    if (Locked(before)) {
+        return LockNotice(before);
+    }
+    if (before.slotTile == after.slotTile) {
+        return std::string(undo ? text::kNothingToUndo : text::kNothingToRedo);
+    }
+    return std::string(undo ? text::kUndone : text::kRedone) + TileMoves(before, after);
+}
+
+}  // namespace
 
 std::string Announcement(Operation operation, const Scene& before, const Scene& after) {
     switch (operation) {
         case Operation::MoveTiles:
-            if (before.locked && before.slotTile == after.slotTile) {
+            if (Locked(before) && before.slotTile == after.slotTile) {
                 return LockNotice(before);
             }
             return TileMoves(before, after);
@@ -144,6 +151,11 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
             return TickOutcome(before, after);
         case Operation::Next:
             return std::string(text::kNextPuzzle) + BriefPuzzle(after);
+        case Operation::Hint:
+            return HintOutcome(before, after);
+        case Operation::Undo:
+        case Operation::Redo:
+            return HistoryOutcome(operation == Operation::Undo, before, after);
         case Operation::MoveCursor:
             // The first arrow key only shows the cursor, where the focus then tells it stands.
             return before.cursorSlot && before.cursorSlot == after.cursorSlot
@@ -170,7 +182,7 @@ std::string StatusText(const Scene& scene) {
     if (scene.clockShown && !scene.clock.empty()) {
         clock = scene.countingDown ? scene.clock : scene.clock + std::string(text::kSecondsSuffix);
     }
-    return Join({clock, scene.score, scene.locked ? LockNotice(scene) : std::string()});
+    return Join({clock, scene.score, Locked(scene) ? LockNotice(scene) : std::string()});
 }
 
 }  // namespace corvil

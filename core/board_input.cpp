@@ -7,7 +7,6 @@
 
 #include "core/accessible_names.h"
 #include "core/announcement.h"
-#include "core/game_session.h"
 #include "core/slot_navigation.h"
 
 namespace corvil {
@@ -77,6 +76,16 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::ReadEquations:
             session_.Say(AllEquationsText(session_.game().board));
             return {};
+        // Each changes the board under the chosen tile, which it lets go.
+        case GameKey::Hint:
+            chosenTile_.reset();
+            return Refused(session_.Hint());
+        case GameKey::Undo:
+            chosenTile_.reset();
+            return Refused(session_.Undo());
+        case GameKey::Redo:
+            chosenTile_.reset();
+            return Refused(session_.Redo());
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};
@@ -92,13 +101,13 @@ InputOutcome BoardInput::Zoom(ZoomChange change) {
 }
 
 InputOutcome BoardInput::MoveCursor(GameKey key) {
-    const Scene before = session_.CurrentScene();
+    const Scene before = CurrentScene();
     // The first key only shows where the cursor stands.
     if (cursorShown_) {
         cursorSlot_ = SlotInDirection(cursorSlot_, DirectionOf(key));
     }
     InputOutcome outcome = ShowCursorAfter(Refusal::None);
-    session_.Say(Announcement(Operation::MoveCursor, before, session_.CurrentScene()));
+    session_.Say(Announcement(Operation::MoveCursor, before, CurrentScene()));
     return outcome;
 }
 
@@ -239,6 +248,14 @@ InputOutcome BoardInput::WatchHold() {
     InputOutcome outcome;
     outcome.watchHold = true;
     return outcome;
+}
+
+Scene BoardInput::CurrentScene() const {
+    Scene scene = session_.CurrentScene();
+    if (cursorShown_) {
+        scene.cursorSlot = cursorSlot_;
+    }
+    return scene;
 }
 
 InputView BoardInput::View() const {

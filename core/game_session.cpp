@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board_layout.h"
+#include "core/hint.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
 
@@ -39,6 +41,7 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
     game_.board.instructionText = text::kInstruction;
     LoadBestTime(game_.attack, storedBestTime);
     NewQuestion(game_.board, game_.random);
+    historyPuzzle_ = game_.board.puzzlesDealt;
 }
 
 Refusal GameSession::Busy() const {
@@ -56,56 +59,22 @@ Refusal GameSession::Busy() const {
 
 Refusal GameSession::PressTile(int tile, int button, float x, float y,
                                const DragTileHook& dragTile) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsTile(tile) || button != kLeftButton) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
+    return MoveTiles(IsTile(tile) && button == kLeftButton, [&] {
         corvil::PressTile(game_, tile, button, x, y, [this, &dragTile](int held) {
             heldTile_ = held;
             const std::optional<TileCorner> corner = dragTile(held);
             heldTile_.reset();
             return corner;
         });
-        return Refusal::None;
     });
 }
 
 Refusal GameSession::PlaceTile(int tile, int slot) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsTile(tile) || !IsSlot(slot)) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
-        corvil::PlaceTile(game_, tile, slot);
-        return Refusal::None;
-    });
+    return MoveTiles(IsTile(tile) && IsSlot(slot), [&] { corvil::PlaceTile(game_, tile, slot); });
 }
 
 Refusal GameSession::ClearSlot(int slot) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsSlot(slot)) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
-        corvil::ClearSlot(game_, slot);
-        return Refusal::None;
-    });
+    return MoveTiles(IsSlot(slot), [&] { corvil::ClearSlot(game_, slot); });
 }
 
 Refusal GameSession::Check() {
@@ -118,7 +87,7 @@ Refusal GameSession::Check() {
     });
 }
 
-Refusal GameSession::StartAttack() {
+Refusal GameSession::StartAttack(MonotonicTime now) {
     return Announced(Operation::StartAttack, [&] {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
@@ -126,7 +95,7 @@ Refusal GameSession::StartAttack() {
         if (!game_.attack.startEnabled) {
             return Refusal::Unavailable;
         }
-        StartTimeAttack(game_);
+        StartTimeAttack(game_, now);
         return Refusal::None;
     });
 }
@@ -141,6 +110,57 @@ Refusal GameSession::Next() {
     });
 }
 
+Refusal GameSession::Hint() {
+    return Announced(Operation::Hint, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (game_.attack.timer1Enabled) {
+            return Refusal::AttackRunning;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        const corvil::Hint hint = ChooseHint(game_.board, history_.PlacedOrder());
+        switch (hint.kind) {
+            case HintKind::PlaceTile:
+                corvil::PlaceTile(game_, hint.tile, hint.slot);
+                return Refusal::None;
+            case HintKind::SendTileHome:
+                corvil::ClearSlot(game_, hint.slot);
+                return Refusal::None;
+            case HintKind::Solved:
+                return Refusal::None;
+            case HintKind::NoSolution:
+                break;
+        }
+        return Refusal::Unavailable;
+    });
+}
+
+Refusal GameSession::Undo() {
+    return Announced(Operation::Undo, [&] { return Restore([&] { return history_.Undo(); }); });
+}
+
+Refusal GameSession::Redo() {
+    return Announced(Operation::Redo, [&] { return Restore([&] { return history_.Redo(); }); });
+}
+
+Refusal GameSession::Restore(const std::function<std::optional<SlotTiles>()>& step) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
+    }
+    const std::optional<SlotTiles> tiles = step();
+    if (!tiles) {
+        return Refusal::Unavailable;
+    }
+    SetSlotTiles(game_.board, *tiles);
+    return Refusal::None;
+}
+
 Refusal GameSession::OpenMenu() const {
     return Busy();
 }
@@ -149,20 +169,65 @@ void GameSession::SetMenuOpen(bool open) {
     menuOpen_ = open;
 }
 
-void GameSession::Tick() {
-    Announced(Operation::Tick, [this] {
+void GameSession::Tick(MonotonicTime now) {
+    Announced(Operation::Tick, [this, now] {
         if (TimerShouldRun()) {
-            TickTimeAttack(game_);
+            TickTimeAttack(game_, now);
         }
+        return Refusal::None;
+    });
+}
+
+Refusal GameSession::MoveTiles(bool indicesValid, const std::function<void()>& move) {
+    return Announced(Operation::MoveTiles, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!indicesValid) {
+            return Refusal::Unavailable;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        move();
         return Refusal::None;
     });
 }
 
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
     const Scene before = CurrentScene();
+    const std::uint64_t puzzleBefore = game_.board.puzzlesDealt;
+    // A tick inside this operation (while a tile is dragged) may deal a new puzzle: it says so
+    // itself, and this operation's words then tell what it did to that puzzle.
+    std::optional<Scene> enclosingDealt = std::exchange(dealtWithin_, std::nullopt);
+    ++operationsRunning_;
     const Refusal refusal = operate();
-    if (refusal == Refusal::None || refusal == Refusal::TilesLocked) {
-        Say(Announcement(operation, before, CurrentScene()));
+    --operationsRunning_;
+    const std::optional<Scene> dealt = std::exchange(dealtWithin_, std::move(enclosingDealt));
+    const Scene after = CurrentScene();
+    if (game_.board.puzzlesDealt != historyPuzzle_) {
+        history_.Clear();
+        historyPuzzle_ = game_.board.puzzlesDealt;
+    }
+    if (refusal == Refusal::None &&
+        (operation == Operation::MoveTiles || operation == Operation::Hint)) {
+        // A puzzle dealt during a drag (by a tick) starts empty, and the drop is its first move.
+        const bool samePuzzle = game_.board.puzzlesDealt == puzzleBefore;
+        history_.Record(samePuzzle ? before.slotTile : SlotTiles{}, after.slotTile);
+    }
+    // Refusals that a player hears the reason for; having nothing to undo or redo among them.
+    const bool history = operation == Operation::Undo || operation == Operation::Redo;
+    if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
+        refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
+        std::string words = Announcement(operation, dealt.value_or(before), after);
+        // The new puzzle's words, when the window has not taken them yet, come first.
+        if (dealt && !announcement_.empty() && !words.empty()) {
+            words = announcement_ + std::string(text::kListSeparator) + words;
+        }
+        Say(std::move(words));
+    }
+    if (operationsRunning_ > 0 && game_.board.puzzlesDealt != puzzleBefore) {
+        dealtWithin_ = after;
     }
     return refusal;
 }
@@ -178,8 +243,7 @@ void GameSession::Say(std::string words) {
 }
 
 Scene GameSession::CurrentScene() const {
-    const InputView input = input_.View();
-    return SceneOf(game_, input.cursorShown ? std::optional<int>(input.cursorSlot) : std::nullopt);
+    return SceneOf(game_);
 }
 
 bool GameSession::TimerShouldRun() const {
@@ -187,7 +251,8 @@ bool GameSession::TimerShouldRun() const {
 }
 
 GameView GameSession::View() const {
-    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_, input_.View()};
+    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_,
+            TileLockOf(game_.attack)};
 }
 
 }  // namespace corvil

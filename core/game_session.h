@@ -1,5 +1,5 @@
-// The game as a window plays it: the one door through which the player's actions reach the
-// rules, whether they come from a mouse, the keyboard or a test, and the one view of what the
+// The game as a window plays it: the one door through which the player's operations reach the
+// rules, whether the input layer, a window or a test starts them, and the one view of what the
 // window shows after each of them.
 #pragma once
 
@@ -11,12 +11,13 @@
 
 #include "core/announcement.h"
 #include "core/board.h"
-#include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_view.h"
+#include "core/move_history.h"
 #include "core/random_source.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
+#include "core/time_attack.h"
 
 namespace corvil {
 
@@ -38,25 +39,27 @@ class GameSession {
     Refusal ClearSlot(int slot);
     // "チェック".
     Refusal Check();
-    // "ﾀｲﾑｱﾀｯｸ開始", while the menu item is enabled.
-    Refusal StartAttack();
+    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, while the menu item is enabled.
+    Refusal StartAttack(MonotonicTime now);
     // The hidden next button.
     Refusal Next();
+    // One more tile into its slot, or one placed tile home, while no attack runs.
+    Refusal Hint();
+    // The last tile move of the puzzle on screen taken back, and made again.
+    Refusal Undo();
+    Refusal Redo();
     // Whether the popup menu may open now; the window tells when it opens and closes.
     Refusal OpenMenu() const;
     void SetMenuOpen(bool open);
 
-    // One tick of the 100 ms timer, while it should run. It goes on while a tile is held and
-    // while the menu is open.
-    void Tick();
+    // A tick of the 100 ms timer at `now`, while it should run. It goes on while a tile is held
+    // and while the menu is open.
+    void Tick(MonotonicTime now);
 
     // The one rule against operations cutting into one another: while a tile is held in a drag,
     // while a message waits and while the menu is open, every operation the player starts is
     // refused, for that reason.
     Refusal Busy() const;
-
-    // What each press and key means.
-    BoardInput& input() { return input_; }
 
     // The words for what the last operations changed, for a screen reader: each operation, the
     // clock's tick among them, leaves its own in place of any not yet taken. Taking them empties
@@ -64,7 +67,7 @@ class GameSession {
     std::string TakeAnnouncement();
     // Leaves words to be said, as an operation does; empty words leave the last ones.
     void Say(std::string words);
-    // The scene as a listener knows it now, the slot cursor with it.
+    // The scene as a listener knows it now.
     Scene CurrentScene() const;
 
     bool TimerShouldRun() const;
@@ -72,9 +75,14 @@ class GameSession {
     const Game& game() const { return game_; }
 
   private:
-    // Runs an operation and keeps the words for what it changed. A refused one says nothing,
-    // except that tiles which stay locked say why.
+    // Runs an operation, keeps the words for what it changed and the history of the tile moves.
+    // A refused one says nothing, except why the tiles stay locked, why there is no hint during
+    // an attack, and that there is nothing to undo or redo.
     Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
+    // A move of tiles, if nothing is busy, the indices are the board's and the tiles are free.
+    Refusal MoveTiles(bool indicesValid, const std::function<void()>& move);
+    // Puts the tiles where a step back or forth in the history leaves them.
+    Refusal Restore(const std::function<std::optional<SlotTiles>()>& step);
 
     std::unique_ptr<RandomSource> random_;
     Game game_;
@@ -82,8 +90,13 @@ class GameSession {
     bool messageOpen_ = false;
     bool menuOpen_ = false;
     std::optional<int> heldTile_;
-    BoardInput input_{*this};
+    // The moves of the puzzle dealt as the `puzzlesDealt`-th.
+    MoveHistory history_;
+    std::uint64_t historyPuzzle_ = 0;
     std::string announcement_;
+    // The scene just after an operation dealt a new puzzle, for the operation it ran within.
+    std::optional<Scene> dealtWithin_;
+    int operationsRunning_ = 0;
 };
 
 }  // namespace corvil

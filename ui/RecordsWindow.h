@@ -2,11 +2,14 @@
 // export and the clearing of the history.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
 
+#include "records/attack_statistics.h"
 #include "records/records_database.h"
 
 class QFormLayout;
@@ -27,13 +30,18 @@ class RecordsWindow : public QWidget {
     using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& caption,
                                                  const QString& suggested, const QString& filter)>;
 
-    // `bestTimeText` gives the best time as the game keeps it, which the history never decides.
-    RecordsWindow(records::RecordsDatabase& database, std::function<QString()> bestTimeText,
-                  QWidget* parent = nullptr);
+    // The best time in tenths as the game keeps it, which the history never decides; nothing
+    // when there is none.
+    using BestTime = std::function<std::optional<std::int32_t>()>;
+
+    RecordsWindow(records::RecordsDatabase& database, BestTime bestTime, QWidget* parent = nullptr);
     ~RecordsWindow() override;
 
     // Reads the history again and shows it, or what is wrong with the database.
     void Reload();
+    // Shows `attack`, just stored, without reading the rest again; reads everything again when
+    // it does not follow the attacks shown (another file, or another copy's attacks between).
+    void AddStored(const records::AttackRecord& attack);
     void ExportCsv();
     // Asks first; a yes deletes every recorded attack.
     void ClearRecords();
@@ -51,15 +59,19 @@ class RecordsWindow : public QWidget {
   private:
     void BuildControls();
     QLabel* AddSummaryRow(QFormLayout* form, const char* name, std::string_view caption);
-    void ShowSummary(const std::vector<records::AttackRecord>& attacks);
+    void ShowProblem();
+    // The summary and the buttons, for the attacks the table holds.
+    void ShowFigures();
+    void ShowSummary(const records::AttackSummary& summary);
     void SizeTableToFont();
     void SortByCurrentColumn();
     void ShowStatus(const QString& status);
 
     records::RecordsDatabase& database_;
-    std::function<QString()> bestTimeText_;
+    BestTime bestTime_;
     ChooseSaveFile chooseSaveFile_;
     bool readable_ = false;
+    int filesSeen_ = 0;  // the database's count when the table was read
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

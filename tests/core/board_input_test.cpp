@@ -44,8 +44,8 @@ class InputTest : public ::testing::Test {
     }
 
     const Board& board() const { return session.game().board; }
-    BoardInput& input() { return session.input(); }
-    InputView view() { return session.View().input; }
+    BoardInput& input() { return boardInput; }
+    InputView view() { return boardInput.View(); }
 
     void Place(const Arrangement& arrangement) {
         for (int s = 0; s < kSlotCount; ++s) {
@@ -85,9 +85,9 @@ class InputTest : public ::testing::Test {
     TileCorner SlotCorner(int s) const { return {board().slotLeft[s], board().slotTop[s]}; }
 
     void TimeOut() {
-        session.StartAttack();
+        session.StartAttack(Now());
         for (int tick = 0; tick < 30 + kTimeLimit; ++tick) {
-            session.Tick();
+            session.Tick(NextTick());
         }
         ASSERT_EQ(session.game().attack.st, text::kTimeOver);
     }
@@ -96,6 +96,7 @@ class InputTest : public ::testing::Test {
     std::function<void()> duringMessage;
     bool dragged = false;
     GameSession session;
+    BoardInput boardInput{session};
 };
 
 TEST(SlotInDirection, TheCursorMovesOverTheSlotsAsTheyStandOnTheScreen) {
@@ -185,6 +186,10 @@ TEST_F(InputTest, AClickChoosesATileAndTheNextClickPutsItOrLetsItGo) {
         // The button clicks by itself.
         {"a click on a button", [&] { return PressOn(PressTarget::Button, 3600, 1500); }, false},
         {"a moved tile", [&] { return PressTile(6, DragOutcome::Moved); }, true},
+        // The board changes under the choice.
+        {"a hint", [&] { return input().Key(GameKey::Hint); }, true},
+        {"undo", [&] { return input().Key(GameKey::Undo); }, true},
+        {"redo", [&] { return input().Key(GameKey::Redo); }, true},
     };
     for (const auto& c : cancels) {
         SCOPED_TRACE(c.what);
@@ -279,14 +284,14 @@ TEST_F(InputTest, EnterDuringADragChecksNothing) {
 }
 
 TEST_F(InputTest, AFingerHeldOnTheClockOpensNoMenuOverAMessage) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 30 + kTimeLimit - 1; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     ASSERT_TRUE(PressOn(PressTarget::Clock, 3800, 1500, kLeftButton, true).watchHold);
     InputOutcome held;
     duringMessage = [&] { held = input().HoldLasted(kTouchHoldMs); };
-    session.Tick();  // "時間切れです"
+    session.Tick(NextTick());  // "時間切れです"
     ASSERT_EQ(messages, std::vector<std::string>{std::string(text::kTimeUp)});
     EXPECT_EQ(held.refusal, Refusal::MessageWaiting);
     EXPECT_FALSE(held.openMenu);
@@ -382,8 +387,13 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
     struct Fixture : InputTest {
         void TestBody() override {}
     };
-    // Before each: a solved board but for tile 9, and tile 3 chosen; the hold's finger instead.
+    // Before each: a solved board but for tile 9, and tile 3 chosen; the hold's finger instead,
+    // or a move undone first.
     const auto chooseTile = [](Fixture& f) { f.ClickTile(3); };
+    const auto undoFirst = [](Fixture& f) {
+        f.session.Undo();
+        f.ClickTile(3);
+    };
     const auto fingerDown = [](Fixture& f) {
         f.PressOn(PressTarget::Window, 2250, 600, kLeftButton, true);
     };
@@ -394,13 +404,19 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
     } operations[] = {
         {"check", [](Fixture& f) { return f.session.Check(); }, {}},
         {"next", [](Fixture& f) { return f.session.Next(); }, {}},
-        {"start an attack", [](Fixture& f) { return f.session.StartAttack(); }, {}},
+        {"start an attack", [](Fixture& f) { return f.session.StartAttack(Now()); }, {}},
         {"place a tile", [](Fixture& f) { return f.session.PlaceTile(5, 0); }, {}},
         {"clear a slot", [](Fixture& f) { return f.session.ClearSlot(1); }, {}},
         {"drag a tile",
          [](Fixture& f) { return f.PressTile(6, DragOutcome::Moved, f.SlotCorner(0)).refusal; },
          {}},
         {"open the menu", [](Fixture& f) { return f.session.OpenMenu(); }, {}},
+        {"a hint", [](Fixture& f) { return f.session.Hint(); }, {}},
+        {"undo", [](Fixture& f) { return f.session.Undo(); }, {}},
+        {"redo", [](Fixture& f) { return f.session.Redo(); }, undoFirst},
+        {"H", [](Fixture& f) { return f.input().Key(GameKey::Hint).refusal; }, {}},
+        {"Ctrl+Z", [](Fixture& f) { return f.input().Key(GameKey::Undo).refusal; }, {}},
+        {"Ctrl+Y", [](Fixture& f) { return f.input().Key(GameKey::Redo).refusal; }, undoFirst},
         {"Enter", [](Fixture& f) { return f.input().Key(GameKey::Check).refusal; }, {}},
         {"a digit key", [](Fixture& f) { return f.input().Key(GameKey::Digit5).refusal; }, {}},
         {"Delete", [](Fixture& f) { return f.input().Key(GameKey::Clear).refusal; }, {}},
@@ -474,9 +490,9 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
                     break;
                 case State::MessageWaiting:
                     f.duringMessage = run;
-                    f.session.StartAttack();
+                    f.session.StartAttack(Now());
                     for (int tick = 0; tick < 30 + kTimeLimit; ++tick) {
-                        f.session.Tick();
+                        f.session.Tick(NextTick());
                     }
                     break;
                 case State::MenuOpen:
@@ -501,19 +517,19 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
 }
 
 TEST_F(InputTest, TicksGoOnWhileATileIsHeldAndWhileTheMenuIsOpen) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 29; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     Place({E, E, E, 3, E, E, E, E, E, E});
     // The countdown's new puzzle comes while tile 3 is held; the drop reads the board after it.
     PressTile(3, DragOutcome::Moved, SlotCorner(4), kInsideTile, kInsideTile, false,
-              [&] { session.Tick(); });
+              [&] { session.Tick(NextTick()); });
     EXPECT_EQ(session.game().attack.ta, 0.0f);
     EXPECT_EQ(board().slotText[3], "");
     EXPECT_EQ(board().slotText[4], "3");
     session.SetMenuOpen(true);
-    session.Tick();
+    session.Tick(NextTick());
     session.SetMenuOpen(false);
     EXPECT_EQ(session.game().attack.ta, 1.0f);
 }

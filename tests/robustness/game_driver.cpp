@@ -13,11 +13,12 @@
 #include "ui/Form1.h"
 #include "ui/program_look.h"
 
-// Usage: corvil_game_driver EXECUTABLE [move X Y] [limit-file-size BYTES] [close]
+// Usage: corvil_game_driver EXECUTABLE [move X Y] [attack TICKS] [limit-file-size BYTES] [close]
 // Prints "placed X Y" (the window's place in pixels), "best TEXT" (the menu's best time) and
-// "ready"; a close then saves the position and prints "saved" as the process ends. The file size
-// limit is set after "ready", so that it meets the close's writes alone, not whatever start-up
-// writes (a font cache, a sanitizer's log).
+// "ready"; an attack starts a time attack from the menu and lets TICKS tenths pass, past the
+// countdown; a close then saves the position, keeps the attack under way as abandoned and prints
+// "saved" as the process ends. The file size limit is set after "ready", so that it meets the
+// close's writes alone, not whatever start-up writes (a font cache, a sanitizer's log).
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s EXECUTABLE [move X Y] [close]\n", argv[0]);
@@ -31,6 +32,10 @@ int main(int argc, char* argv[]) {
         std::printf("saved\n");
         std::fflush(stdout);
         std::_Exit(0);
+    };
+    // The driver ticks the clock itself: each reading a tenth after the last, every tick on time.
+    options.monotonicNow = [now = corvil::MonotonicTime{}]() mutable {
+        return now += corvil::kTenth;
     };
     corvil::Form1 form(std::move(options));
     form.show();
@@ -47,6 +52,12 @@ int main(int argc, char* argv[]) {
         } else if (std::strcmp(argv[i], "limit-file-size") == 0 && i + 1 < argc) {
             fileSizeLimit = std::atoll(argv[i + 1]);
             i += 1;
+        } else if (std::strcmp(argv[i], "attack") == 0 && i + 1 < argc) {
+            form.mTimeAClick();
+            for (int tick = std::atoi(argv[i + 1]); tick > 0; --tick) {
+                form.Timer1Timer();
+            }
+            ++i;
         } else if (std::strcmp(argv[i], "close") == 0) {
             close = true;
         }
