@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +22,9 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/numeric_text.h"
 #include "core/time_attack.h"
@@ -30,6 +34,7 @@
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
+#include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
 
@@ -55,9 +60,26 @@ void SetFigure(QLabel* figure, const QString& value) {
         QtText(text::kSummaryItem).arg(figure->property("caption").toString(), value));
 }
 
+// The desktop's file dialog at the zoom; Qt's own one with its columns as wide as their texts.
 QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QString& suggested,
                            const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const QFileInfo file(suggested);
+    QFileDialog dialog(parent, caption, file.absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(file.fileName());
+    WindowZoom::Instance().ApplyDefaultFont(dialog);
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (files && model) {
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [files] {
+            for (int column = 0; column < files->header()->count(); ++column) {
+                files->resizeColumnToContents(column);
+            }
+        });
+    }
+    dialog.resize(dialog.sizeHint().boundedTo(
+        AvailableArea(*parent).size().shrunkBy(FrameMargins(*parent->window()))));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 }  // namespace
@@ -80,7 +102,7 @@ RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTi
     connect(&zoom, &WindowZoom::changed, this, [this] {
         setFont(WindowZoom::Instance().Font(fonts::kRecords));
         // Once the controls have measured themselves in the new font.
-        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(sizeHint())); });
+        QTimer::singleShot(0, this, [this] { FitOnScreen(); });
     });
 }
 
@@ -134,6 +156,7 @@ void RecordsWindow::BuildControls() {
     table_->setSortingEnabled(true);
     table_->sortByColumn(AttackTableModel::Date, Qt::DescendingOrder);
     table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
     layout->addWidget(table_, 2);
 
     auto* bottom = new QHBoxLayout;
@@ -166,6 +189,11 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
     label->setBuddy(figure);
     form->addRow(label, figure);
     return figure;
+}
+
+void RecordsWindow::ReadForShowing() {
+    Reload();
+    readForShowing_ = true;
 }
 
 void RecordsWindow::Reload() {
@@ -239,6 +267,7 @@ void RecordsWindow::ExportCsv() {
 void RecordsWindow::ClearRecords() {
     QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
                     QMessageBox::Yes | QMessageBox::No, this);
+    WindowZoom::Instance().ApplyDefaultFont(box);
     box.button(QMessageBox::Yes)->setText(QtText(text::kClearYes));
     box.button(QMessageBox::No)->setText(QtText(text::kClearNo));
     box.setDefaultButton(QMessageBox::No);
@@ -257,7 +286,10 @@ void RecordsWindow::ShowStatus(const QString& status) {
 }
 
 void RecordsWindow::showEvent(QShowEvent* event) {
-    Reload();
+    // Read for this showing already when the window was sized to open with what it shows.
+    if (!std::exchange(readForShowing_, false)) {
+        Reload();
+    }
     QWidget::showEvent(event);
     table_->setFocus();
 }
@@ -283,19 +315,41 @@ void RecordsWindow::SizeTableToFont() {
         QStringLiteral("1000.0"),
     };
     const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+    // Summed as set: the last column, stretched to the window, reads back wider.
+    int width = 0;
     for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
         const QString header =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        table_->setColumnWidth(column, std::max(metrics.horizontalAdvance(widest[column]),
-                                                headerMetrics.horizontalAdvance(header) + padding) +
-                                           padding);
+        const int columnWidth = std::max(metrics.horizontalAdvance(widest[column]),
+                                         headerMetrics.horizontalAdvance(header) + padding) +
+                                padding;
+        table_->setColumnWidth(column, columnWidth);
+        width += columnWidth;
     }
-    int width = 0;
-    for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
-        width += table_->columnWidth(column);
+    tableWidth_ =
+        width + table_->verticalScrollBar()->sizeHint().width() + table_->frameWidth() * 2;
+    updateGeometry();
+}
+
+QSize RecordsWindow::sizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    return QWidget::sizeHint().expandedTo({tableWidth_ + margins.left() + margins.right(), 0});
+}
+
+QSize RecordsWindow::SizeWithin(const QRect& area, QMargins frame) const {
+    // A screen too small for every column leaves the table to scroll.
+    return sizeHint().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSizeHint());
+}
+
+void RecordsWindow::FitOnScreen() {
+    const QRect area = AvailableArea(*this);
+    const QMargins frame = FrameMargins(*this);
+    resize(SizeWithin(area, frame));
+    const QRect outer(frameGeometry().topLeft(), size().grownBy(frame));
+    const QPoint kept = KeptInside(outer, area);
+    if (kept != outer.topLeft()) {
+        move(kept);
     }
-    table_->setMinimumWidth(width + table_->verticalScrollBar()->sizeHint().width() +
-                            table_->frameWidth() * 2);
 }
 
 void RecordsWindow::keyPressEvent(QKeyEvent* event) {
@@ -303,10 +357,27 @@ void RecordsWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
+    if (const std::optional<ZoomChange> change = ZoomKeyChange(*event)) {
+        emit zoomRequested(*change);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
+void RecordsWindow::wheelEvent(QWheelEvent* event) {
+    if (zoomWheel_.Turn(*event, [this](ZoomChange change) { emit zoomRequested(change); })) {
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
 bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl with the wheel zooms over the table too, rather than paging it.
+    if (watched == table_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        return zoomWheel_.Turn(*wheel, [this](ZoomChange change) { emit zoomRequested(change); });
+    }
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Enter sorts by the current cell's column, as a click on its header does.

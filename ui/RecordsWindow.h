@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+#include "core/zoom.h"
 #include "records/records_database.h"
+#include "ui/zoom_input.h"
 
 class QFormLayout;
 class QLabel;
@@ -38,6 +40,9 @@ class RecordsWindow : public QWidget {
 
     // Reads the history again and shows it, or what is wrong with the database.
     void Reload();
+    // Reads it now for the next showing, which then reads nothing more: a window about to open is
+    // sized to what it will show.
+    void ReadForShowing();
     void ExportCsv();
     // Asks first; a yes deletes every recorded attack.
     void ClearRecords();
@@ -46,10 +51,22 @@ class RecordsWindow : public QWidget {
     void SetChooseSaveFile(ChooseSaveFile choose) { chooseSaveFile_ = std::move(choose); }
     const AttackTableModel& model() const { return *model_; }
 
+    // The size its texts want at the zoom, every column of the table in view.
+    QSize sizeHint() const override;
+    // That size, as far as `area` holds it with a frame of `frame` around it.
+    QSize SizeWithin(const QRect& area, QMargins frame) const;
+    // Takes the size the zoom wants, as far as the screen holds it, and stays whole on it.
+    void FitOnScreen();
+
+  signals:
+    // The player asked for another zoom, which every window of the game takes.
+    void zoomRequested(ZoomChange change);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -64,6 +81,9 @@ class RecordsWindow : public QWidget {
     BestTime bestTime_;
     ChooseSaveFile chooseSaveFile_;
     bool readable_ = false;
+    bool readForShowing_ = false;
+    int tableWidth_ = 0;  // every column and the scroll bar
+    ZoomWheel zoomWheel_;
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

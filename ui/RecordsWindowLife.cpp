@@ -4,7 +4,10 @@
 
 #include <utility>
 
-#include "ui/window_services.h"
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/screen_fit.h"
 
 namespace corvil {
 
@@ -17,16 +20,27 @@ RecordsWindowLife::~RecordsWindowLife() {
 }
 
 void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& made) {
-    if (window_) {
+    const bool opening = !window_;
+    if (!opening) {
         recorder_.database();  // stores first any attack that waits for the database
         window_->Reload();
     } else {
         window_ = new RecordsWindow(recorder_.database(), bestTime_, &owner_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         made(*window_);
-        CentreOnScreen(window_);
+        // Read as it will open, so that it is sized to what it will show.
+        window_->ReadForShowing();
+        // Beside the game where the screen has room, with the frame the game's window has.
+        const QRect area = AvailableArea(owner_);
+        const QMargins frame = FrameMargins(owner_);
+        window_->resize(window_->SizeWithin(area, frame));
+        window_->move(BesideOrOver(owner_.frameGeometry(), window_->size().grownBy(frame), area));
     }
     window_->show();
+    if (opening) {
+        // Some of its controls measure themselves anew once shown.
+        QTimer::singleShot(0, window_, [window = window_] { window->FitOnScreen(); });
+    }
     window_->raise();
     window_->activateWindow();
 }
