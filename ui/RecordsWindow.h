@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "core/zoom.h"
+#include "records/attack_statistics.h"
 #include "records/records_database.h"
 #include "ui/zoom_input.h"
 
@@ -43,6 +44,9 @@ class RecordsWindow : public QWidget {
     // Reads it now for the next showing, which then reads nothing more: a window about to open is
     // sized to what it will show.
     void ReadForShowing();
+    // Shows `attack`, just stored, without reading the rest again; reads everything again when
+    // it does not follow the attacks shown (another file, or another copy's attacks between).
+    void AddStored(const records::AttackRecord& attack);
     void ExportCsv();
     // Asks first; a yes deletes every recorded attack.
     void ClearRecords();
@@ -72,7 +76,10 @@ class RecordsWindow : public QWidget {
   private:
     void BuildControls();
     QLabel* AddSummaryRow(QFormLayout* form, const char* name, std::string_view caption);
-    void ShowSummary(const std::vector<records::AttackRecord>& attacks);
+    void ShowProblem();
+    // The summary and the buttons, for the attacks the table holds.
+    void ShowFigures();
+    void ShowSummary(const records::AttackSummary& summary);
     void SizeTableToFont();
     void SortByCurrentColumn();
     void ShowStatus(const QString& status);
@@ -84,6 +91,7 @@ class RecordsWindow : public QWidget {
     bool readForShowing_ = false;
     int tableWidth_ = 0;  // every column and the scroll bar
     ZoomWheel zoomWheel_;
+    int filesSeen_ = 0;  // the database's count when the table was read
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;
