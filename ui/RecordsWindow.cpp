@@ -8,9 +8,6 @@
 #include <utility>
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,9 +18,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include "core/numeric_text.h"
 #include "core/time_attack.h"
@@ -34,9 +29,11 @@
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
+#include "ui/save_file_dialog.h"
 #include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
+#include "ui/zoom_input.h"
 
 namespace corvil {
 
@@ -60,35 +57,13 @@ void SetFigure(QLabel* figure, const QString& value) {
         QtText(text::kSummaryItem).arg(figure->property("caption").toString(), value));
 }
 
-// The desktop's file dialog at the zoom; Qt's own one with its columns as wide as their texts.
-QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QString& suggested,
-                           const QString& filter) {
-    const QFileInfo file(suggested);
-    QFileDialog dialog(parent, caption, file.absolutePath(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(file.fileName());
-    WindowZoom::Instance().ApplyDefaultFont(dialog);
-    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (files && model) {
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [files] {
-            for (int column = 0; column < files->header()->count(); ++column) {
-                files->resizeColumnToContents(column);
-            }
-        });
-    }
-    dialog.resize(dialog.sizeHint().boundedTo(
-        AvailableArea(*parent).size().shrunkBy(FrameMargins(*parent->window()))));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
 }  // namespace
 
 RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTime, QWidget* parent)
     : QWidget(parent, Qt::Window),
       database_(database),
       bestTime_(std::move(bestTime)),
-      chooseSaveFile_(SaveFileWithDialog) {
+      chooseSaveFile_(ChooseSaveFileWithDialog) {
     setObjectName(QStringLiteral("RecordsWindow"));
     setWindowTitle(QtText(text::kTitle));
     setWindowIcon(ProgramIcon());
@@ -156,7 +131,6 @@ void RecordsWindow::BuildControls() {
     table_->setSortingEnabled(true);
     table_->sortByColumn(AttackTableModel::Date, Qt::DescendingOrder);
     table_->installEventFilter(this);
-    table_->viewport()->installEventFilter(this);
     layout->addWidget(table_, 2);
 
     auto* bottom = new QHBoxLayout;
@@ -174,6 +148,10 @@ void RecordsWindow::BuildControls() {
     connect(clear_, &QPushButton::clicked, this, &RecordsWindow::ClearRecords);
     bottom->addWidget(clear_);
     layout->addLayout(bottom);
+
+    // Ctrl with the wheel zooms over the table too, rather than paging it.
+    new ZoomInput(*this, {table_->viewport()},
+                  [this](ZoomChange change) { emit zoomRequested(change); });
 
     setTabOrder(table_, export_);
     setTabOrder(export_, clear_);
@@ -392,27 +370,10 @@ void RecordsWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    if (const std::optional<ZoomChange> change = ZoomKeyChange(*event)) {
-        emit zoomRequested(*change);
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
-void RecordsWindow::wheelEvent(QWheelEvent* event) {
-    if (zoomWheel_.Turn(*event, [this](ZoomChange change) { emit zoomRequested(change); })) {
-        event->accept();
-        return;
-    }
-    QWidget::wheelEvent(event);
-}
-
 bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl with the wheel zooms over the table too, rather than paging it.
-    if (watched == table_->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        return zoomWheel_.Turn(*wheel, [this](ZoomChange change) { emit zoomRequested(change); });
-    }
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Enter sorts by the current cell's column, as a click on its header does.

@@ -12,7 +12,6 @@
 #include "core/zoom.h"
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
-#include "ui/zoom_input.h"
 
 class QFormLayout;
 class QLabel;
@@ -70,7 +69,6 @@ class RecordsWindow : public QWidget {
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -90,8 +88,7 @@ class RecordsWindow : public QWidget {
     bool readable_ = false;
     bool readForShowing_ = false;
     int tableWidth_ = 0;  // every column and the scroll bar
-    ZoomWheel zoomWheel_;
-    int filesSeen_ = 0;  // the database's count when the table was read
+    int filesSeen_ = 0;   // the database's count when the table was read
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

@@ -2,9 +2,11 @@
 #include "ui/zoom_input.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <QWidget>
 
 namespace corvil {
 
@@ -49,6 +51,28 @@ std::optional<ZoomChange> ZoomWheel::NextNotch() {
     const bool in = turn_ > 0;
     turn_ -= in ? kWheelNotch : -kWheelNotch;
     return in ? ZoomChange::In : ZoomChange::Out;
+}
+
+ZoomInput::ZoomInput(QWidget& window, std::initializer_list<QWidget*> scrolling,
+                     std::function<void(ZoomChange change)> request)
+    : QObject(&window), request_(std::move(request)) {
+    window.installEventFilter(this);
+    for (QWidget* control : scrolling) {
+        control->installEventFilter(this);
+    }
+}
+
+bool ZoomInput::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (const std::optional<ZoomChange> change =
+                ZoomKeyChange(*static_cast<QKeyEvent*>(event))) {
+            request_(*change);
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        return wheel_.Turn(*static_cast<QWheelEvent*>(event), request_);
+    }
+    return false;
 }
 
 }  // namespace corvil

@@ -1,12 +1,17 @@
 // The zoom keys and the zoom wheel, as every window of the game reads them.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
+
+#include <QObject>
 
 #include "core/zoom.h"
 
 class QKeyEvent;
 class QWheelEvent;
+class QWidget;
 
 namespace corvil {
 
@@ -35,6 +40,21 @@ class ZoomWheel {
     std::optional<ZoomChange> NextNotch();
 
     int turn_ = 0;  // in eighths of a degree, less the notches already taken
+};
+
+// Takes the zoom keys that reach a window and the zoom wheel over it, and over those of its
+// controls that would scroll with the wheel, and asks for each step with `request`.
+class ZoomInput : public QObject {
+  public:
+    ZoomInput(QWidget& window, std::initializer_list<QWidget*> scrolling,
+              std::function<void(ZoomChange change)> request);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::function<void(ZoomChange change)> request_;
+    ZoomWheel wheel_;
 };
 
 }  // namespace corvil

@@ -241,14 +241,15 @@ class ScreenFitTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(records));
         Settle();
         const QSize atNormal = records->size();
+        // The keys go to the table, which has the focus, as the player's do.
+        QWidget* table = Find<QWidget>(*records, QStringLiteral("attackTable"));
         const int largest = LargestFittingStep(FrameMargins(*form));
         QList<QSize> sizes{atNormal};
         for (std::size_t step = 1; step < kZoomSteps.size(); ++step) {
             if (step % 2 == 0) {
-                ZoomKey(*records, Qt::Key_Plus);
+                ZoomKey(*table, step == 2 ? Qt::Key_Equal : Qt::Key_Plus);
             } else {
                 // Ctrl with the wheel, over the table.
-                QWidget* table = Find<QWidget>(*records, QStringLiteral("attackTable"));
                 QWidget* viewport = static_cast<QAbstractScrollArea*>(table)->viewport();
                 const QPointF at(10, 10);
                 QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120),
@@ -268,15 +269,15 @@ class ScreenFitTest : public QObject {
         }
         QVERIFY(sizes.last().width() > atNormal.width());
         while (WindowZoom::Instance().percent() != kNormalZoom) {
-            ZoomKey(*records, Qt::Key_Minus);
+            ZoomKey(*table, Qt::Key_Minus);
             QTRY_COMPARE(records->size(), records->SizeWithin(Area(), FrameMargins(*records)));
             QVERIFY(records->width() <= sizes.takeLast().width());
             QVERIFY2(Inside(*records), qPrintable(Where(*records)));
         }
         // Back at 100 % it is as large as it opened.
         QTRY_COMPARE(records->size(), atNormal);
-        ZoomKey(*records, Qt::Key_Plus);
-        ZoomKey(*records, Qt::Key_0);
+        ZoomKey(*table, Qt::Key_Plus);
+        ZoomKey(*table, Qt::Key_0);
         QCOMPARE(WindowZoom::Instance().percent(), kNormalZoom);
         form->close();
     }
