@@ -378,7 +378,7 @@ class ScreenFitTest : public QObject {
             static_cast<QDialog*>(dialog)->reject();
         });
         records->ExportCsv();
-        for (const char* english : {"Look in:", "File name:", "&Save", "Save", "Cancel"}) {
+        for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}) {
             QVERIFY2(!dialogTexts.contains(QLatin1String(english)),
                      qPrintable(dialogTexts.join(QLatin1Char('|'))));
         }
