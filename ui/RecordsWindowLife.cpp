@@ -30,19 +30,27 @@ void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& m
         made(*window_);
         // Read as it will open, so that it is sized to what it will show.
         window_->ReadForShowing();
-        // Beside the game where the screen has room, with the frame the game's window has.
-        const QRect area = AvailableArea(owner_);
-        const QMargins frame = FrameMargins(owner_);
-        window_->resize(window_->SizeWithin(area, frame));
-        window_->move(BesideOrOver(owner_.frameGeometry(), window_->size().grownBy(frame), area));
+        PlaceBesideOwner();
     }
     window_->show();
     if (opening) {
-        // Some of its controls measure themselves anew once shown.
-        QTimer::singleShot(0, window_, [window = window_] { window->FitOnScreen(); });
+        // Once shown, with its controls measured as they are drawn and its own frame.
+        QTimer::singleShot(0, window_, [this] { PlaceBesideOwner(); });
     }
     window_->raise();
     window_->activateWindow();
+}
+
+void RecordsWindowLife::PlaceBesideOwner() {
+    // Until the window manager has framed it, its frame is taken to be the main window's.
+    QMargins frame = FrameMargins(*window_);
+    if (frame.isNull()) {
+        frame = FrameMargins(owner_);
+    }
+    const QRect area = AvailableArea(owner_);
+    window_->resize(window_->SizeWithin(area, frame));
+    MoveFrameTo(*window_,
+                BesideOrOver(owner_.frameGeometry(), window_->size().grownBy(frame), area));
 }
 
 }  // namespace corvil

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace corvil {
 
@@ -51,6 +52,15 @@ QPoint BesideOrOver(const QRect& neighbour, QSize outer, const QRect& area) {
 QRect AvailableArea(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     return screen->availableGeometry();
+}
+
+void MoveFrameTo(QWidget& window, QPoint corner) {
+    // A window made on the platform but not framed yet would take a move as its client's place.
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setFramePosition(corner);
+    } else {
+        window.move(corner);
+    }
 }
 
 QMargins FrameMargins(const QWidget& window) {

@@ -28,6 +28,10 @@ QPoint BesideOrOver(const QRect& neighbour, QSize outer, const QRect& area);
 // The available area (the screen less its panels) of the screen `window` stands on.
 QRect AvailableArea(const QWidget& window);
 
+// Moves the top-level `window` so that its frame's outer corner comes to `corner`, also before
+// the window manager has framed it.
+void MoveFrameTo(QWidget& window, QPoint corner);
+
 // The window manager's frame around the top-level `window`: nothing until it has framed it.
 QMargins FrameMargins(const QWidget& window);
 
