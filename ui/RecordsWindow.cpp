@@ -172,8 +172,6 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
 void RecordsWindow::ReadForShowing() {
     Reload();
     readForShowing_ = true;
-    // Measured anew with the texts just set: a hidden window's layout keeps its old measure.
-    layout()->invalidate();
 }
 
 void RecordsWindow::Reload() {
