@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -378,13 +380,26 @@ class ScreenFitTest : public QObject {
             static_cast<QDialog*>(dialog)->reject();
         });
         records->ExportCsv();
-        for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}) {
+        for (const char* english :
+             {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}) {
             QVERIFY2(!dialogTexts.contains(QLatin1String(english)),
                      qPrintable(dialogTexts.join(QLatin1Char('|'))));
         }
         QVERIFY2(dialogTexts.contains(QStringLiteral("キャンセル")),
                  qPrintable(dialogTexts.join(QLatin1Char('|'))));
         QVERIFY2(cutColumns.isEmpty(), qPrintable(cutColumns.join(QLatin1Char('|'))));
+
+        // A text field's context menu, as the file dialog's name field has it.
+        QLineEdit field;
+        const std::unique_ptr<QMenu> context(field.createStandardContextMenu());
+        QStringList contextItems;
+        for (const QAction* item : context->actions()) {
+            contextItems << item->text();
+        }
+        for (const char* english : {"&Undo", "&Copy", "&Paste", "Select All"}) {
+            QVERIFY2(!contextItems.contains(QLatin1String(english)),
+                     qPrintable(contextItems.join(QLatin1Char('|'))));
+        }
 
         QStringList questionButtons;
         WhenModalOpens([&](QWidget* question) {
