@@ -344,6 +344,20 @@ class ScreenFitTest : public QObject {
         });
         records->ExportCsv();
         QVERIFY(chose);
+        records->close();
+
+        // The game's message box and the About box, whose own faces are the fonts table's.
+        const auto checkBox = [&](QWidget* box) {
+            QCOMPARE(box->font().pointSizeF(), points);
+            QVERIFY2(Inside(*box), qPrintable(Where(*box)));
+            static_cast<QDialog*>(box)->accept();
+        };
+        WhenModalOpens(checkBox);
+        GameMessageBox message(QStringLiteral("時間切れです"), form.get());
+        QCOMPARE(message.exec(), int(QDialog::Accepted));
+        WhenModalOpens(checkBox);
+        frm_Version about;
+        QCOMPARE(about.exec(), int(QDialog::Accepted));
         form->close();
     }
 
