@@ -28,10 +28,10 @@ echo "== install-deps without root or sudo, with packages missing"
 status=0
 output=$(PATH=$bin "$bin/bash" "$source_dir/scripts/install-deps" play 2>&1) || status=$?
 expect_eq "its exit status" 1 "$status"
-grep -q '^scripts/install-deps: missing Debian packages: cmake ninja-build ' <<<"$output" ||
-    fail "it does not name the missing packages: $output"
-grep -qx '  apt-get install cmake ninja-build .*fonts-liberation2' <<<"$output" ||
-    fail "it does not give the one command for root: $output"
+missing=$(sed -n 's/^scripts\/install-deps: missing Debian packages: //p' <<<"$output")
+[[ $missing == "cmake ninja-build "* ]] || fail "it does not name the missing packages: $output"
+grep -qxF "  apt-get install $missing" <<<"$output" ||
+    fail "it does not give the one command for root, for those packages: $output"
 expect_eq "what it called" "" "$(cat "$work/called" 2>/dev/null)"
 
 echo "== screenshot --help"
