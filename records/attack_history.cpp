@@ -129,14 +129,16 @@ std::vector<ChartBar> AttackHistory::ChartBars() const {
     std::vector<ChartBar> bars;
     // Room for the attacks of a long session, so that one more rarely moves them all.
     bars.reserve(wonTotals_.size() + wonTotals_.size() / 16 + 64);
-    for (const CompactAttack& attack : attacks_) {
+    for (std::size_t index = 0; index < attacks_.size(); ++index) {
+        const CompactAttack& attack = attacks_[index];
         if (attack.outcome != AttackOutcome::Won) {
             continue;
         }
         const std::int32_t bestSoFar =
             bars.empty() ? attack.totalTenths
                          : std::min(bars.back().bestSoFarTenths, attack.totalTenths);
-        bars.push_back({attack.totalTenths, bestSoFar, attack.splitTenths, attack.splitCount});
+        bars.push_back({attack.totalTenths, bestSoFar, attack.splitTenths, attack.splitCount,
+                        static_cast<std::int32_t>(index + 1)});
     }
     return bars;
 }

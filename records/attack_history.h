@@ -44,7 +44,7 @@ class AttackHistory {
 
     // The figures over every attack held, kept as attacks are added.
     AttackSummary Summary() const;
-    // The won attacks in the order stored, each with the best so far.
+    // The won attacks in the order stored, each with the best so far and its number.
     std::vector<ChartBar> ChartBars() const;
 
   private:
