@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,8 @@ class AttackHistory {
     AttackSummary Summary() const;
     // The won attacks in the order stored, each with the best so far and its number.
     std::vector<ChartBar> ChartBars() const;
+    // The won attack at `index` as the chart draws it, after a best so far of `bestBefore`.
+    ChartBar BarOf(std::size_t index, std::optional<std::int32_t> bestBefore) const;
 
   private:
     std::vector<CompactAttack> attacks_;
