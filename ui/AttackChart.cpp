@@ -166,7 +166,9 @@ QSize AttackChart::sizeHint() const {
 
 QSize AttackChart::minimumSizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) + metrics.height() * 2,
+    // Room for the line of the empty chart's text in two lines, which it wraps to where the
+    // screen is narrow.
+    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) / 2 + metrics.height() * 2,
             metrics.height() * 8};
 }
 
@@ -179,7 +181,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
     const int line = metrics.height();
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     if (bars_.empty()) {
-        painter.drawText(rect(), Qt::AlignCenter, QtText(text::kChartEmpty));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QtText(text::kChartEmpty));
         return;
     }
 
