@@ -690,6 +690,8 @@ class RecordsWindowTest : public QObject {
         QTest::newRow("by the second split")
             << int{AttackTableModel::Puzzle2} << int{Qt::DescendingOrder};
         QTest::newRow("by outcome") << int{AttackTableModel::Outcome} << int{Qt::AscendingOrder};
+        QTest::newRow("oldest first") << int{AttackTableModel::Number} << int{Qt::AscendingOrder};
+        QTest::newRow("slowest first") << int{AttackTableModel::Total} << int{Qt::DescendingOrder};
     }
     void addsAStoredAttackAsAFullReadingWouldShowIt() {
         QFETCH(int, column);
@@ -712,7 +714,10 @@ class RecordsWindowTest : public QObject {
             }
             for (const records::ChartPoint& point :
                  Find<AttackChart>(window, QStringLiteral("chart"))->series()) {
-                all << QStringLiteral("%1/%2").arg(point.totalTenths).arg(point.bestSoFarTenths);
+                all << QStringLiteral("%1/%2 #%3")
+                           .arg(point.totalTenths)
+                           .arg(point.bestSoFarTenths)
+                           .arg(point.number);
             }
             return all;
         };
