@@ -3,10 +3,12 @@
 // their notes.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,7 +163,7 @@ int main(int argc, char* argv[]) {
     // Scrolling the open window: each frame one step of the wheel, or a page, or a jump of the
     // scroll bar anywhere, then the table painted at once.
     RecordsDatabase database = RecordsDatabase::Open(file);
-    corvil::RecordsWindow window(database, [] { return QString(); });
+    corvil::RecordsWindow window(database, [] { return std::optional<std::int32_t>(); });
     auto* table = window.findChild<QTableView*>(QStringLiteral("attackTable"));
     PaintWatch watch({table->viewport()});
     window.show();

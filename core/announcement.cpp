@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "core/accessible_names.h"
-#include "core/answer_check.h"
-#include "core/game_view.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
-#include "core/tile_placement.h"
 
 namespace corvil {
 
@@ -68,9 +65,13 @@ std::string TileMoves(const Scene& before, const Scene& after) {
     return Join(moves);
 }
 
+bool Locked(const Scene& scene) {
+    return scene.lock != TileLock::Free;
+}
+
 std::string LockNotice(const Scene& scene) {
-    return std::string(scene.startEnabled ? text::kLockedUntilNextAttack
-                                          : text::kLockedUntilRestart);
+    return std::string(scene.lock == TileLock::UntilRestart ? text::kLockedUntilRestart
+                                                            : text::kLockedUntilNextAttack);
 }
 
 std::string AttackEnd(const Scene& after) {
@@ -85,7 +86,7 @@ std::string CheckOutcome(const Scene& before, const Scene& after) {
     const std::string time = before.attackRunning && !before.countingDown
                                  ? before.clock + std::string(text::kSecondsSuffix)
                                  : std::string();
-    if (after.locked && !before.locked) {
+    if (Locked(after) && !Locked(before)) {
         return std::string(text::kCorrect) + Join({time, AttackEnd(after)});
     }
     return std::string(text::kCorrect) +
@@ -93,7 +94,7 @@ std::string CheckOutcome(const Scene& before, const Scene& after) {
 }
 
 std::string TickOutcome(const Scene& before, const Scene& after) {
-    if (after.locked && !before.locked) {
+    if (Locked(after) && !Locked(before)) {
         return AttackEnd(after);
     }
     if (before.countingDown && !after.countingDown) {
@@ -108,31 +109,10 @@ std::string TickOutcome(const Scene& before, const Scene& after) {
 
 }  // namespace
 
-Scene SceneOf(const Game& game, std::optional<int> cursorSlot) {
-    Scene scene;
-    const Board& board = game.board;
-    for (int s = 0; s < kSlotCount; ++s) {
-        scene.slotTile[s] = TileInRecord(board.slotText[s]);
-    }
-    scene.opText = board.opText;
-    scene.resultText = board.resultText;
-    scene.solved = JudgeBoard(board);
-    const AttackView view = ViewOfAttack(game.attack);
-    scene.score = view.label6Text;
-    scene.clock = view.label5Text;
-    scene.clockShown = view.label5Visible;
-    scene.countingDown = game.attack.ta < 0;
-    scene.attackRunning = game.attack.timer1Enabled;
-    scene.locked = TilesLocked(game.attack);
-    scene.startEnabled = game.attack.startEnabled;
-    scene.cursorSlot = cursorSlot;
-    return scene;
-}
-
 std::string Announcement(Operation operation, const Scene& before, const Scene& after) {
     switch (operation) {
         case Operation::MoveTiles:
-            if (before.locked && before.slotTile == after.slotTile) {
+            if (Locked(before) && before.slotTile == after.slotTile) {
                 return LockNotice(before);
             }
             return TileMoves(before, after);
@@ -170,7 +150,7 @@ std::string StatusText(const Scene& scene) {
     if (scene.clockShown && !scene.clock.empty()) {
         clock = scene.countingDown ? scene.clock : scene.clock + std::string(text::kSecondsSuffix);
     }
-    return Join({clock, scene.score, scene.locked ? LockNotice(scene) : std::string()});
+    return Join({clock, scene.score, Locked(scene) ? LockNotice(scene) : std::string()});
 }
 
 }  // namespace corvil

@@ -2,32 +2,11 @@
 // words from the scene before the operation and the scene after it.
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 
-#include "core/board.h"
-#include "core/game.h"
+#include "core/scene.h"
 
 namespace corvil {
-
-// What the window shows, as far as a listener needs it.
-struct Scene {
-    std::array<std::optional<int>, kSlotCount> slotTile{};  // the tile standing in each slot
-    std::array<std::string, kEquationCount> opText{};
-    std::array<std::string, kEquationCount> resultText{};
-    bool solved = false;  // whether "チェック" would accept the board
-    std::string score;    // the score label
-    std::string clock;    // the clock label: a countdown digit or seconds
-    bool clockShown = true;
-    bool countingDown = false;
-    bool attackRunning = false;
-    bool locked = false;            // the tiles stay where they are
-    bool startEnabled = true;       // whether a new attack can start, which unlocks them
-    std::optional<int> cursorSlot;  // the keyboard's slot cursor, while it is drawn
-};
-
-Scene SceneOf(const Game& game, std::optional<int> cursorSlot = std::nullopt);
 
 enum class Operation {
     MoveTiles,    // a tile put into a slot or sent home, by a key, a click or a drag

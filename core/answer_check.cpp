@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/attack_steps.h"
 #include "core/game.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"

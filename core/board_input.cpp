@@ -7,7 +7,6 @@
 
 #include "core/accessible_names.h"
 #include "core/announcement.h"
-#include "core/game_session.h"
 #include "core/slot_navigation.h"
 
 namespace corvil {
@@ -92,13 +91,13 @@ InputOutcome BoardInput::Zoom(ZoomChange change) {
 }
 
 InputOutcome BoardInput::MoveCursor(GameKey key) {
-    const Scene before = session_.CurrentScene();
+    const Scene before = CurrentScene();
     // The first key only shows where the cursor stands.
     if (cursorShown_) {
         cursorSlot_ = SlotInDirection(cursorSlot_, DirectionOf(key));
     }
     InputOutcome outcome = ShowCursorAfter(Refusal::None);
-    session_.Say(Announcement(Operation::MoveCursor, before, session_.CurrentScene()));
+    session_.Say(Announcement(Operation::MoveCursor, before, CurrentScene()));
     return outcome;
 }
 
@@ -239,6 +238,14 @@ InputOutcome BoardInput::WatchHold() {
     InputOutcome outcome;
     outcome.watchHold = true;
     return outcome;
+}
+
+Scene BoardInput::CurrentScene() const {
+    Scene scene = session_.CurrentScene();
+    if (cursorShown_) {
+        scene.cursorSlot = cursorSlot_;
+    }
+    return scene;
 }
 
 InputView BoardInput::View() const {

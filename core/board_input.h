@@ -1,11 +1,12 @@
 // What each press and key of the player's means, whatever window delivers it: the keyboard's
 // slot cursor, the tile a click has chosen, a finger's hold, and the session's operation each
-// one calls.
+// one calls. It holds the session; the session knows nothing of it.
 #pragma once
 
 #include <functional>
 #include <optional>
 
+#include "core/game_session.h"
 #include "core/game_view.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
@@ -13,7 +14,21 @@
 
 namespace corvil {
 
-class GameSession;
+// The control that takes the keyboard's focus after an input: a slot's frame or a tile.
+struct FocusTarget {
+    enum class Kind { Slot, Tile };
+    Kind kind = Kind::Slot;
+    int index = 0;
+    bool operator==(const FocusTarget&) const = default;
+};
+
+// What the window shows of play without a drag.
+struct InputView {
+    int cursorSlot = 0;                // the slot the keyboard's cursor stands on
+    bool cursorShown = false;          // drawn once a key has been used, hidden again by a press
+    std::optional<int> chosenTile;     // the tile a click has chosen, marked
+    std::optional<FocusTarget> focus;  // where the last input moved the focus, if it did
+};
 
 // The keys of the game. The window decides which of its keys is which.
 enum class GameKey {
@@ -119,8 +134,11 @@ class BoardInput {
     void EndHold();
 
     InputView View() const;
+    GameSession& session() const { return session_; }
 
   private:
+    // The session's scene with the cursor, while it is drawn.
+    Scene CurrentScene() const;
     InputOutcome MoveCursor(GameKey key);
     static InputOutcome Zoom(ZoomChange change);
     InputOutcome ShowCursorAfter(Refusal refusal);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board_layout.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
@@ -56,56 +57,22 @@ Refusal GameSession::Busy() const {
 
 Refusal GameSession::PressTile(int tile, int button, float x, float y,
                                const DragTileHook& dragTile) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsTile(tile) || button != kLeftButton) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
+    return MoveTiles(IsTile(tile) && button == kLeftButton, [&] {
         corvil::PressTile(game_, tile, button, x, y, [this, &dragTile](int held) {
             heldTile_ = held;
             const std::optional<TileCorner> corner = dragTile(held);
             heldTile_.reset();
             return corner;
         });
-        return Refusal::None;
     });
 }
 
 Refusal GameSession::PlaceTile(int tile, int slot) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsTile(tile) || !IsSlot(slot)) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
-        corvil::PlaceTile(game_, tile, slot);
-        return Refusal::None;
-    });
+    return MoveTiles(IsTile(tile) && IsSlot(slot), [&] { corvil::PlaceTile(game_, tile, slot); });
 }
 
 Refusal GameSession::ClearSlot(int slot) {
-    return Announced(Operation::MoveTiles, [&] {
-        if (const Refusal busy = Busy(); busy != Refusal::None) {
-            return busy;
-        }
-        if (!IsSlot(slot)) {
-            return Refusal::Unavailable;
-        }
-        if (TilesLocked(game_.attack)) {
-            return Refusal::TilesLocked;
-        }
-        corvil::ClearSlot(game_, slot);
-        return Refusal::None;
-    });
+    return MoveTiles(IsSlot(slot), [&] { corvil::ClearSlot(game_, slot); });
 }
 
 Refusal GameSession::Check() {
@@ -158,6 +125,22 @@ void GameSession::Tick() {
     });
 }
 
+Refusal GameSession::MoveTiles(bool indicesValid, const std::function<void()>& move) {
+    return Announced(Operation::MoveTiles, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (!indicesValid) {
+            return Refusal::Unavailable;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        move();
+        return Refusal::None;
+    });
+}
+
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
     const Scene before = CurrentScene();
     const Refusal refusal = operate();
@@ -178,8 +161,7 @@ void GameSession::Say(std::string words) {
 }
 
 Scene GameSession::CurrentScene() const {
-    const InputView input = input_.View();
-    return SceneOf(game_, input.cursorShown ? std::optional<int>(input.cursorSlot) : std::nullopt);
+    return SceneOf(game_);
 }
 
 bool GameSession::TimerShouldRun() const {
@@ -187,7 +169,8 @@ bool GameSession::TimerShouldRun() const {
 }
 
 GameView GameSession::View() const {
-    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_, input_.View()};
+    return {game_.board, ViewOfAttack(game_.attack), TimerShouldRun(), heldTile_,
+            TileLockOf(game_.attack)};
 }
 
 }  // namespace corvil

@@ -1,5 +1,5 @@
-// The game as a window plays it: the one door through which the player's actions reach the
-// rules, whether they come from a mouse, the keyboard or a test, and the one view of what the
+// The game as a window plays it: the one door through which the player's operations reach the
+// rules, whether the input layer, a window or a test starts them, and the one view of what the
 // window shows after each of them.
 #pragma once
 
@@ -11,7 +11,6 @@
 
 #include "core/announcement.h"
 #include "core/board.h"
-#include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/random_source.h"
@@ -55,16 +54,13 @@ class GameSession {
     // refused, for that reason.
     Refusal Busy() const;
 
-    // What each press and key means.
-    BoardInput& input() { return input_; }
-
     // The words for what the last operations changed, for a screen reader: each operation, the
     // clock's tick among them, leaves its own in place of any not yet taken. Taking them empties
     // them.
     std::string TakeAnnouncement();
     // Leaves words to be said, as an operation does; empty words leave the last ones.
     void Say(std::string words);
-    // The scene as a listener knows it now, the slot cursor with it.
+    // The scene as a listener knows it now.
     Scene CurrentScene() const;
 
     bool TimerShouldRun() const;
@@ -75,6 +71,8 @@ class GameSession {
     // Runs an operation and keeps the words for what it changed. A refused one says nothing,
     // except that tiles which stay locked say why.
     Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
+    // A move of tiles, if nothing is busy, the indices are the board's and the tiles are free.
+    Refusal MoveTiles(bool indicesValid, const std::function<void()>& move);
 
     std::unique_ptr<RandomSource> random_;
     Game game_;
@@ -82,7 +80,6 @@ class GameSession {
     bool messageOpen_ = false;
     bool menuOpen_ = false;
     std::optional<int> heldTile_;
-    BoardInput input_{*this};
     std::string announcement_;
 };
 

@@ -1,9 +1,13 @@
-// What the window shows of the game: the time attack, worked out from its state.
+// What the window shows of the game: the time attack worked out from its state, and the scene a
+// listener knows.
 #include "core/game_view.h"
 
 #include "core/accessible_names.h"
+#include "core/answer_check.h"
+#include "core/game.h"
 #include "core/numeric_text.h"
 #include "core/texts.h"
+#include "core/tile_placement.h"
 
 namespace corvil {
 
@@ -57,6 +61,26 @@ AttackView ViewOfAttack(const TimeAttack& attack) {
                                          : std::string(text::kNoBestTimeCaption);
     view.tAccessibleName = BestTimeAccessibleName(attack);
     return view;
+}
+
+Scene SceneOf(const Game& game, std::optional<int> cursorSlot) {
+    Scene scene;
+    const Board& board = game.board;
+    for (int s = 0; s < kSlotCount; ++s) {
+        scene.slotTile[s] = TileInRecord(board.slotText[s]);
+    }
+    scene.opText = board.opText;
+    scene.resultText = board.resultText;
+    scene.solved = JudgeBoard(board);
+    const AttackView view = ViewOfAttack(game.attack);
+    scene.score = view.label6Text;
+    scene.clock = view.label5Text;
+    scene.clockShown = view.label5Visible;
+    scene.countingDown = game.attack.ta < 0;
+    scene.attackRunning = game.attack.timer1Enabled;
+    scene.lock = TileLockOf(game.attack);
+    scene.cursorSlot = cursorSlot;
+    return scene;
 }
 
 }  // namespace corvil

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace corvil {
@@ -82,6 +83,12 @@ std::int32_t RoundToInt32(double value) {
         return std::numeric_limits<std::int32_t>::max();
     }
     return static_cast<std::int32_t>(rounded);
+}
+
+std::string TenthsAsSeconds(std::int32_t tenths) {
+    const std::int64_t magnitude = std::llabs(std::int64_t{tenths});
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10);
 }
 
 }  // namespace corvil

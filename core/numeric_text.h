@@ -16,6 +16,10 @@ double LeadingNumber(std::string_view text);
 std::string NumberText(float value);
 std::string NumberText(std::int32_t value);
 
+// Tenths of a second as seconds with one decimal, as the history shows and exports them: 123
+// gives "12.3", 5 gives "0.5", -15 gives "-1.5". (A time of the game itself is FormatTenths'.)
+std::string TenthsAsSeconds(std::int32_t tenths);
+
 // Rounds to the nearest 32-bit integer, halves to even. Values beyond the range are clamped to it
 // and NaN gives 0, so that text read from a file can never overflow.
 std::int32_t RoundToInt32(double value);

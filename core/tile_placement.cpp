@@ -10,7 +10,7 @@
 namespace corvil {
 
 bool TilesLocked(const TimeAttack& attack) {
-    return attack.st == text::kTimeOver;
+    return TileLockOf(attack) != TileLock::Free;
 }
 
 void PressTile(Game& game, int tile, int button, float x, float y, const DragTileHook& dragTile) {

@@ -1,8 +1,6 @@
 // The time attack: three puzzles against a clock of tenths of a second, and the best time.
 #include "core/time_attack.h"
 
-#include "core/game.h"
-#include "core/numeric_text.h"
 #include "core/texts.h"
 
 namespace corvil {
@@ -23,65 +21,20 @@ std::string FormatTenths(std::string_view tenths) {
     return formatted;
 }
 
+std::optional<std::int32_t> BestTime(const TimeAttack& attack) {
+    return attack.bestTimeKnown ? std::optional(attack.maxTime) : std::nullopt;
+}
+
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
     attack.bestTimeKnown = storedTenths > kNoBestTimeAtOrBelow;
     attack.maxTime = attack.bestTimeKnown ? storedTenths : kNoBestTime;
 }
 
-void StartTimeAttack(Game& game) {
-    TimeAttack& attack = game.attack;
-    attack.startEnabled = false;
-    attack.ta = kCountdownStart;
-    attack.timer1Enabled = true;
-    attack.st.clear();
-    attack.clockShown = true;
-    attack.mCount = 0;
-    attack.scoreCountsAttack = true;
-}
-
-void TickTimeAttack(Game& game) {
-    TimeAttack& attack = game.attack;
-    attack.ta += 1;
-    if (attack.ta == 0) {
-        NewQuestion(game.board, game.random);
-        game.hooks.reportAttack({AttackEventKind::PassedCountdown, 0});
+TileLock TileLockOf(const TimeAttack& attack) {
+    if (attack.st != text::kTimeOver) {
+        return TileLock::Free;
     }
-    if (attack.ta >= static_cast<float>(kTimeLimit)) {
-        attack.st = text::kTimeOver;
-        game.hooks.reportAttack(
-            {AttackEventKind::TimeUp, RoundToInt32(static_cast<double>(attack.ta))});
-        game.hooks.showMessage(std::string(text::kTimeUp));
-        attack.timer1Enabled = false;
-    }
-}
-
-void CountAttackAnswer(Game& game) {
-    TimeAttack& attack = game.attack;
-    const std::int32_t clock = RoundToInt32(static_cast<double>(attack.ta));
-    game.hooks.reportAttack({AttackEventKind::Answered, clock});
-    if (attack.mCount != kAttackAnswers) {
-        return;
-    }
-    attack.timer1Enabled = false;
-    attack.st = text::kTimeOver;
-    if (static_cast<double>(attack.ta) < static_cast<double>(attack.maxTime)) {
-        attack.maxTime = RoundToInt32(static_cast<double>(attack.ta));
-        attack.bestTimeKnown = true;
-        const std::string tenths = NumberText(attack.maxTime);
-        game.hooks.storeBestTime(tenths);
-        game.hooks.reportAttack({AttackEventKind::Won, clock});
-        game.hooks.showMessage(std::string(text::kNewRecordPrefix) + FormatTenths(tenths) +
-                               std::string(text::kSecondsSuffix));
-    } else {
-        game.hooks.reportAttack({AttackEventKind::Won, clock});
-        game.hooks.showMessage(std::string(text::kThisTimePrefix) +
-                               FormatTenths(NumberText(attack.ta)) +
-                               std::string(text::kSecondsSuffix));
-    }
-    attack.mCount = 0;
-    attack.scoreCountsAttack = false;
-    attack.clockShown = false;
-    attack.startEnabled = true;
+    return attack.startEnabled ? TileLock::UntilNextAttack : TileLock::UntilRestart;
 }
 
 }  // namespace corvil

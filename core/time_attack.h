@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace corvil {
-
-struct Game;
 
 inline constexpr std::int32_t kNoBestTime = 10000;  // in tenths: no best time is stored
 inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stops at 1000.0 s
@@ -40,17 +39,16 @@ struct AttackEvent {
 // "12.3", "5" gives ".5" and "-15" gives "-1.5".
 std::string FormatTenths(std::string_view tenths);
 
+// The best time in tenths, or nothing before one is loaded or set.
+std::optional<std::int32_t> BestTime(const TimeAttack& attack);
+
 // Takes the best time read at start-up, in tenths; 10 or less means there is none.
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
 
-// "ﾀｲﾑｱﾀｯｸ開始": starts the countdown. The board is left as it is.
-void StartTimeAttack(Game& game);
-
-// One tick of the 100 ms timer: the countdown, the new puzzle at zero, the clock, the time limit.
-void TickTimeAttack(Game& game);
-
-// A correct board during an attack: ends the attack at the third, with the time compared against
-// the best one.
-void CountAttackAnswer(Game& game);
+// Why the tiles stay where they are, if they do: after a won attack until the next one starts,
+// after a timed-out one until the game starts again. The tooltip and the screen reader both say
+// it from this one answer.
+enum class TileLock { Free, UntilNextAttack, UntilRestart };
+TileLock TileLockOf(const TimeAttack& attack);
 
 }  // namespace corvil

@@ -1,7 +1,9 @@
 // The history of time attacks as a CSV file for a spreadsheet.
 #include "records/csv_export.h"
 
-#include <cstdlib>
+#include <string>
+
+#include "core/numeric_text.h"
 
 namespace corvil::records {
 
@@ -28,13 +30,6 @@ void AppendField(std::string& csv, std::string_view field) {
     csv += '"';
 }
 
-// Tenths as seconds with one decimal: 123 gives "12.3", 5 gives "0.5", -15 gives "-1.5".
-std::string Seconds(std::int32_t tenths) {
-    const std::int64_t magnitude = std::llabs(std::int64_t{tenths});
-    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-           std::to_string(magnitude % 10);
-}
-
 }  // namespace
 
 std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks) {
@@ -45,11 +40,11 @@ std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks) {
         csv += ',';
         AppendField(csv, OutcomeWords(attack.outcome));
         csv += ',';
-        csv += Seconds(attack.totalTenths);
+        csv += TenthsAsSeconds(attack.totalTenths);
         for (int split = 0; split < kMostSplits; ++split) {
             csv += ',';
             if (static_cast<std::size_t>(split) < attack.splitTenths.size()) {
-                csv += Seconds(attack.splitTenths[split]);
+                csv += TenthsAsSeconds(attack.splitTenths[split]);
             }
         }
         csv += kLineEnd;

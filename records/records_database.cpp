@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "records/sqlite_library.h"
+#include "settings/user_directories.h"
 
 namespace corvil::records {
 
@@ -124,19 +125,6 @@ int Migrate(const Connection& connection) {
         connection.Execute("ROLLBACK");
     }
     return code;
-}
-
-// The player's data directory, or nothing when the environment names none.
-std::optional<fs::path> DataDirectory() {
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home != nullptr && fs::path(data_home).is_absolute()) {
-        return fs::path(data_home);
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".local" / "share";
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -318,7 +306,7 @@ fs::path GameRecordsFile(const fs::path& settingsFile, const fs::path& executabl
     if (settingsFile.empty() || settingsFile.parent_path() == executable.parent_path()) {
         return RecordsFileFor(settingsFile);
     }
-    const std::optional<fs::path> data = DataDirectory();
+    const std::optional<fs::path> data = UserDirectory("XDG_DATA_HOME", ".local/share");
     if (!data) {
         return {};
     }

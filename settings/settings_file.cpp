@@ -19,6 +19,7 @@
 
 #include "settings/ini_text.h"
 #include "settings/rewrite_record.h"
+#include "settings/user_directories.h"
 
 namespace corvil {
 namespace {
@@ -322,19 +323,6 @@ bool IsUnderUsr(const fs::path& path) {
            *component == "usr" && std::next(component) != normal.end();
 }
 
-// The player's configuration directory, or nothing when the environment names none.
-std::optional<fs::path> ConfigurationDirectory() {
-    const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    if (config_home != nullptr && fs::path(config_home).is_absolute()) {
-        return fs::path(config_home);
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".config";
-    }
-    return std::nullopt;
-}
-
 // The value of `key` as `file` holds it, read as ReadIniString reads it; nothing when the file
 // does not hold the key or cannot be read.
 std::optional<std::string> HeldValue(const fs::path& file, std::string_view section,
@@ -421,7 +409,7 @@ fs::path SettingsFileFor(const fs::path& executable) {
         (access(directory.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), W_OK) == 0)) {
         return beside;
     }
-    const std::optional<fs::path> configuration = ConfigurationDirectory();
+    const std::optional<fs::path> configuration = UserDirectory("XDG_CONFIG_HOME", ".config");
     if (!configuration) {
         return installed ? fs::path() : beside;
     }

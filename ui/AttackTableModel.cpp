@@ -2,7 +2,6 @@
 #include "ui/AttackTableModel.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -10,6 +9,7 @@
 
 #include <QDateTime>
 
+#include "core/numeric_text.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 
@@ -85,10 +85,10 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                 case Outcome:
                     return QtText(records::OutcomeWords(attack.outcome));
                 case Total:
-                    return SecondsText(attack.totalTenths);
+                    return QString::fromStdString(TenthsAsSeconds(attack.totalTenths));
                 default:
                     if (const std::optional<std::int32_t> split = Split(attack, column)) {
-                        return SecondsText(*split);
+                        return QString::fromStdString(TenthsAsSeconds(*split));
                     }
                     // An empty cell is read as a word rather than as silence.
                     return role == Qt::DisplayRole ? QString() : QtText(text::kNoSplit);
@@ -197,14 +197,6 @@ void AttackTableModel::SortRows() {
     if (!std::is_sorted(rows_.begin(), rows_.end(), before)) {
         std::stable_sort(rows_.begin(), rows_.end(), before);
     }
-}
-
-QString AttackTableModel::SecondsText(std::int32_t tenths) {
-    const std::int64_t magnitude = std::llabs(std::int64_t{tenths});
-    return QStringLiteral("%1%2.%3")
-        .arg(tenths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 10)
-        .arg(magnitude % 10);
 }
 
 QString AttackTableModel::LocalDateText(const std::string& startedUtc) {

@@ -33,8 +33,6 @@ class AttackTableModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // Tenths of a second as seconds with one decimal: 412 is "41.2".
-    static QString SecondsText(std::int32_t tenths);
     // An ISO 8601 UTC time as the local date and time, "2026-12-20 22:45:07".
     static QString LocalDateText(const std::string& startedUtc);
 

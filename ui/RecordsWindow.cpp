@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/numeric_text.h"
+#include "core/time_attack.h"
 #include "records/attack_statistics.h"
 #include "records/csv_export.h"
 #include "ui/AttackChart.h"
@@ -38,7 +40,7 @@ namespace {
 namespace text = caption::records;
 
 QString Seconds(std::optional<std::int32_t> tenths) {
-    return tenths ? QtText(text::kSeconds).arg(AttackTableModel::SecondsText(*tenths))
+    return tenths ? QtText(text::kSeconds).arg(QString::fromStdString(TenthsAsSeconds(*tenths)))
                   : QtText(text::kNone);
 }
 
@@ -60,11 +62,10 @@ QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QStrin
 
 }  // namespace
 
-RecordsWindow::RecordsWindow(records::RecordsDatabase& database,
-                             std::function<QString()> bestTimeText, QWidget* parent)
+RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTime, QWidget* parent)
     : QWidget(parent, Qt::Window),
       database_(database),
-      bestTimeText_(std::move(bestTimeText)),
+      bestTime_(std::move(bestTime)),
       chooseSaveFile_(SaveFileWithDialog) {
     setObjectName(QStringLiteral("RecordsWindow"));
     setWindowTitle(QtText(text::kTitle));
@@ -207,10 +208,12 @@ void RecordsWindow::ShowSummary(const std::vector<records::AttackRecord>& attack
     SetFigure(median_, Seconds(summary.medianTenths));
     SetFigure(mean_, Seconds(summary.meanTenths));
     SetFigure(meanOfLastTen_, Seconds(summary.meanOfLastTenTenths));
-    const QString bestSoFar = bestTimeText_ ? bestTimeText_() : QString();
-    SetFigure(bestSoFar_, bestSoFar.isEmpty() || bestSoFar == none
-                              ? none
-                              : QtText(text::kSeconds).arg(bestSoFar));
+    // Written as the menu writes it, which keeps the game's own form of a time.
+    const std::optional<std::int32_t> bestSoFar = bestTime_ ? bestTime_() : std::nullopt;
+    SetFigure(bestSoFar_,
+              bestSoFar ? QtText(text::kSeconds)
+                              .arg(QString::fromStdString(FormatTenths(NumberText(*bestSoFar))))
+                        : none);
 }
 
 void RecordsWindow::ExportCsv() {

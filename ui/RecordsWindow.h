@@ -2,7 +2,9 @@
 // export and the clearing of the history.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -27,9 +29,11 @@ class RecordsWindow : public QWidget {
     using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& caption,
                                                  const QString& suggested, const QString& filter)>;
 
-    // `bestTimeText` gives the best time as the game keeps it, which the history never decides.
-    RecordsWindow(records::RecordsDatabase& database, std::function<QString()> bestTimeText,
-                  QWidget* parent = nullptr);
+    // The best time in tenths as the game keeps it, which the history never decides; nothing
+    // when there is none.
+    using BestTime = std::function<std::optional<std::int32_t>()>;
+
+    RecordsWindow(records::RecordsDatabase& database, BestTime bestTime, QWidget* parent = nullptr);
     ~RecordsWindow() override;
 
     // Reads the history again and shows it, or what is wrong with the database.
@@ -57,7 +61,7 @@ class RecordsWindow : public QWidget {
     void ShowStatus(const QString& status);
 
     records::RecordsDatabase& database_;
-    std::function<QString()> bestTimeText_;
+    BestTime bestTime_;
     ChooseSaveFile chooseSaveFile_;
     bool readable_ = false;
 

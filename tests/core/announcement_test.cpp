@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board.h"
 #include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_session.h"
+#include "core/game_view.h"
 #include "core/tile_placement.h"
 #include "core/time_attack.h"
 #include "tests/core/test_support.h"
@@ -236,12 +238,13 @@ class SessionAnnouncementTest : public ::testing::Test {
     }
 
     std::string Said(GameKey key) {
-        session.input().Key(key);
+        boardInput.Key(key);
         return session.TakeAnnouncement();
     }
 
     std::function<void()> duringMessage;
     GameSession session;
+    BoardInput boardInput{session};
 };
 
 TEST_F(SessionAnnouncementTest, EachKeyLeavesTheWordsForWhatItChanged) {

@@ -44,8 +44,8 @@ class InputTest : public ::testing::Test {
     }
 
     const Board& board() const { return session.game().board; }
-    BoardInput& input() { return session.input(); }
-    InputView view() { return session.View().input; }
+    BoardInput& input() { return boardInput; }
+    InputView view() { return boardInput.View(); }
 
     void Place(const Arrangement& arrangement) {
         for (int s = 0; s < kSlotCount; ++s) {
@@ -96,6 +96,7 @@ class InputTest : public ::testing::Test {
     std::function<void()> duringMessage;
     bool dragged = false;
     GameSession session;
+    BoardInput boardInput{session};
 };
 
 TEST(SlotInDirection, TheCursorMovesOverTheSlotsAsTheyStandOnTheScreen) {

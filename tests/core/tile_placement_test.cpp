@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attack_steps.h"
 #include "core/board.h"
 #include "core/game.h"
 #include "core/texts.h"

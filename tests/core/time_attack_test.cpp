@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board.h"
 #include "core/game.h"
 #include "core/game_view.h"
@@ -491,6 +492,29 @@ TEST_F(AttackTest, TheNextButtonDuringAnAttackOnlyDeals) {
     EXPECT_EQ(game.attack.st, "");
     EXPECT_TRUE(game.attack.timer1Enabled);
     EXPECT_TRUE(SlotsEmpty());
+}
+
+// Why the tiles are locked is one answer, which the tooltip and the screen reader both give.
+TEST(TileLockTest, TheLockFollowsTheEndOfTheLastAttack) {
+    const struct {
+        const char* what;
+        std::string st;
+        bool startEnabled;
+        TileLock expected;
+    } cases[] = {
+        {"before any attack", "", true, TileLock::Free},
+        {"during an attack", "", false, TileLock::Free},
+        {"after a won attack", "timeover", true, TileLock::UntilNextAttack},
+        {"after a time-out", "timeover", false, TileLock::UntilRestart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimeAttack attack;
+        attack.st = c.st;
+        attack.startEnabled = c.startEnabled;
+        EXPECT_EQ(TileLockOf(attack), c.expected);
+        EXPECT_EQ(TilesLocked(attack), c.expected != TileLock::Free);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/answer_check.h"
+#include "core/attack_steps.h"
 #include "core/board.h"
 #include "core/board_layout.h"
 #include "core/game.h"

@@ -403,7 +403,9 @@ class Form1Test : public QObject {
         options.executable = folder.executable();
         options.random = std::make_unique<ZeroRandom>();
         std::vector<std::string> atTheEnd;
+        int ends = 0;
         options.endProcess = [&] {
+            ++ends;
             if (atTheEnd.empty()) {
                 atTheEnd = {folder.Read("XPOS"), folder.Read("YPOS"), folder.Read("MAX")};
             }
@@ -427,6 +429,11 @@ class Form1Test : public QObject {
         QCOMPARE(atTheEnd, (std::vector<std::string>{std::to_string(expected.x()),
                                                      std::to_string(expected.y()), "77"}));
         QVERIFY(messages.seen.empty());
+        // The menu form's close, which the main window's causes and which causes the main
+        // window's, leads to no second end.
+        QCOMPARE(ends, 1);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.menuForm().isVisible());
     }
 
     void screenReadersFindEveryControl() {

@@ -1,9 +1,11 @@
 // Tests of the records window on a database of known attacks: the summary, the table, sorting,
 // the keyboard, the CSV export, clearing and what it shows of a database it cannot use.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,7 +172,7 @@ class RecordsWindowTest : public QObject {
     void showsTheSummaryAndEveryAttackNewestFirst() {
         QTemporaryDir folder;
         records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
-        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        RecordsWindow window(database, [] { return std::optional<std::int32_t>(355); });
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("記録"));
         QVERIFY(!window.isModal());
@@ -425,7 +427,7 @@ class RecordsWindowTest : public QObject {
         QFETCH(int, rowsAfter);
         QTemporaryDir folder;
         records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
-        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        RecordsWindow window(database, [] { return std::optional<std::int32_t>(355); });
         window.show();
         QString question;
         QStringList buttons;
@@ -549,7 +551,7 @@ class RecordsWindowTest : public QObject {
     void growsWithItsFont() {
         QTemporaryDir folder;
         records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
-        RecordsWindow window(database, [] { return QStringLiteral("35.5"); });
+        RecordsWindow window(database, [] { return std::optional<std::int32_t>(355); });
         window.show();
         auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
         const int dateWidth = table->columnWidth(AttackTableModel::Date);

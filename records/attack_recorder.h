@@ -1,4 +1,4 @@
-// The history of time attacks as the main window keeps it: the game's one records database,
+// Which attacks the history keeps, as the game reports them: the game's one records database,
 // opened on first use, the attack under way until it ends, and any ended attack that the database
 // could not take yet.
 #pragma once
@@ -14,7 +14,7 @@
 #include "records/attack_store.h"
 #include "records/records_database.h"
 
-namespace corvil {
+namespace corvil::records {
 
 class AttackRecorder {
   public:
@@ -29,7 +29,7 @@ class AttackRecorder {
     // attack, in the same object, so that a reference to it stays good. An attack that the
     // database could not take when it ended is stored first, at this use or the next attack's
     // end, and its problem() stands until it is.
-    records::RecordsDatabase& database();
+    RecordsDatabase& database();
 
     // A step of a running attack, as the core reports it. An attack is kept from the moment its
     // clock passes zero; the answers of the countdown count among its splits.
@@ -39,13 +39,13 @@ class AttackRecorder {
     void Abandon(std::int32_t clockTenths);
 
   private:
-    void Store(records::AttackOutcome outcome, std::int32_t totalTenths);
+    void Store(AttackOutcome outcome, std::int32_t totalTenths);
 
     std::filesystem::path executable_;
     std::function<void()> recorded_;
-    records::AttackStore store_;
-    std::optional<records::AttackRecord> underWay_;
+    AttackStore store_;
+    std::optional<AttackRecord> underWay_;
     std::vector<std::int32_t> splits_;
 };
 
-}  // namespace corvil
+}  // namespace corvil::records

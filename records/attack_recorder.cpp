@@ -1,23 +1,22 @@
-// The history of time attacks as the main window keeps it: the game's one records database,
+// Which attacks the history keeps, as the game reports them: the game's one records database,
 // opened on first use, the attack under way until it ends, and any ended attack that the database
 // could not take yet.
-#include "ui/AttackRecorder.h"
+#include "records/attack_recorder.h"
 
 #include <chrono>
 #include <utility>
 
 #include "settings/settings_file.h"
 
-namespace corvil {
+namespace corvil::records {
 
 AttackRecorder::AttackRecorder(std::filesystem::path executable, std::function<void()> recorded)
     : executable_(std::move(executable)),
       recorded_(std::move(recorded)),
       // Beside the settings file the game writes, by the settings library's own rule.
-      store_(
-          [this] { return records::GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
+      store_([this] { return GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
 
-records::RecordsDatabase& AttackRecorder::database() {
+RecordsDatabase& AttackRecorder::database() {
     return store_.database();
 }
 
@@ -25,27 +24,27 @@ void AttackRecorder::Take(const AttackEvent& event) {
     switch (event.kind) {
         case AttackEventKind::PassedCountdown:
             underWay_.emplace();
-            underWay_->startedUtc = records::UtcTimestamp(std::chrono::system_clock::now());
+            underWay_->startedUtc = UtcTimestamp(std::chrono::system_clock::now());
             break;
         case AttackEventKind::Answered:
-            if (splits_.size() < static_cast<std::size_t>(records::kMostSplits)) {
+            if (splits_.size() < static_cast<std::size_t>(kMostSplits)) {
                 splits_.push_back(event.clockTenths);
             }
             break;
         case AttackEventKind::Won:
-            Store(records::AttackOutcome::Won, event.clockTenths);
+            Store(AttackOutcome::Won, event.clockTenths);
             break;
         case AttackEventKind::TimeUp:
-            Store(records::AttackOutcome::TimeUp, event.clockTenths);
+            Store(AttackOutcome::TimeUp, event.clockTenths);
             break;
     }
 }
 
 void AttackRecorder::Abandon(std::int32_t clockTenths) {
-    Store(records::AttackOutcome::Abandoned, clockTenths);
+    Store(AttackOutcome::Abandoned, clockTenths);
 }
 
-void AttackRecorder::Store(records::AttackOutcome outcome, std::int32_t totalTenths) {
+void AttackRecorder::Store(AttackOutcome outcome, std::int32_t totalTenths) {
     std::vector<std::int32_t> splits = std::exchange(splits_, {});
     // An attack won or abandoned before its clock ran is no attack of the history; an earlier
     // one may still wait for the database.
@@ -53,7 +52,7 @@ void AttackRecorder::Store(records::AttackOutcome outcome, std::int32_t totalTen
         store_.StoreWaiting();
         return;
     }
-    records::AttackRecord record = *std::exchange(underWay_, std::nullopt);
+    AttackRecord record = *std::exchange(underWay_, std::nullopt);
     record.outcome = outcome;
     record.totalTenths = totalTenths;
     record.splitTenths = std::move(splits);
@@ -61,4 +60,4 @@ void AttackRecorder::Store(records::AttackOutcome outcome, std::int32_t totalTen
     recorded_();
 }
 
-}  // namespace corvil
+}  // namespace corvil::records

@@ -1,0 +1,68 @@
+// The game's own keys in the settings file: the one read at start-up, the best time when a record
+// is set, and the window's place and zoom written at the end.
+#include "settings/game_settings.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/numeric_text.h"
+#include "core/zoom.h"
+#include "settings/settings_file.h"
+
+namespace corvil {
+
+namespace {
+
+constexpr std::string_view kSection = "Data";
+constexpr std::string_view kLeftKey = "XPOS";
+constexpr std::string_view kTopKey = "YPOS";
+constexpr std::string_view kBestTimeKey = "MAX";
+constexpr std::string_view kZoomKey = "ZOOM";
+
+}  // namespace
+
+GameSettings::GameSettings(std::filesystem::path executable) : executable_(std::move(executable)) {}
+
+StartupSettings GameSettings::ReadAtStartUp() {
+    StartupSettings settings;
+    const std::string storedZoom = GetIniString(kSection, kZoomKey, executable_);
+    zoomStored_ = !storedZoom.empty();
+    settings.zoomPercent = ZoomFromSetting(storedZoom);
+    // The best time is read with a stored place only, as the window has always done.
+    const std::string storedLeft = GetIniString(kSection, kLeftKey, executable_);
+    if (storedLeft.empty()) {
+        return settings;
+    }
+    settings.place = ScreenPlace{LeadingNumber(storedLeft),
+                                 LeadingNumber(GetIniString(kSection, kTopKey, executable_))};
+    settings.bestTimeTenths =
+        RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, executable_)));
+    return settings;
+}
+
+void GameSettings::StoreBestTime(const std::string& tenths) const {
+    SetIniString(kSection, kBestTimeKey, tenths, executable_);
+}
+
+void GameSettings::SaveWindow(std::optional<ScreenPlace> place, int zoomPercent) {
+    // The values are views: their texts live until the write.
+    std::vector<IniValue> values;
+    const std::string left = place ? NumberText(static_cast<float>(place->left)) : std::string();
+    const std::string top = place ? NumberText(static_cast<float>(place->top)) : std::string();
+    if (place) {
+        values.push_back({kLeftKey, left});
+        values.push_back({kTopKey, top});
+    }
+    // A file without the key reads as 100 %: a game never zoomed leaves it as it was.
+    const std::string zoom = ZoomSetting(zoomPercent);
+    if (zoomStored_ || zoomPercent != kNormalZoom) {
+        values.push_back({kZoomKey, zoom});
+        zoomStored_ = true;
+    }
+    if (!values.empty()) {
+        SetIniStrings(kSection, values, executable_);
+    }
+}
+
+}  // namespace corvil

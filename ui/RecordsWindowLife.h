@@ -1,0 +1,37 @@
+// The records window's life beside the main window: made on first use, brought forward when
+// chosen again, one at a time, and gone with the main window.
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+
+#include "records/attack_recorder.h"
+#include "ui/RecordsWindow.h"
+
+class QWidget;
+
+namespace corvil {
+
+class RecordsWindowLife {
+  public:
+    RecordsWindowLife(QWidget& owner, records::AttackRecorder& recorder,
+                      RecordsWindow::BestTime bestTime);
+    // The records window goes first: it reads the database and the best time that go with the
+    // rest of the main window.
+    ~RecordsWindowLife();
+    RecordsWindowLife(const RecordsWindowLife&) = delete;
+    RecordsWindowLife& operator=(const RecordsWindowLife&) = delete;
+
+    // Opens the records window, or brings the open one to the front; `made` is told of a new one.
+    void Show(const std::function<void(RecordsWindow& window)>& made);
+    RecordsWindow* window() const { return window_; }
+
+  private:
+    QWidget& owner_;
+    records::AttackRecorder& recorder_;
+    RecordsWindow::BestTime bestTime_;
+    QPointer<RecordsWindow> window_;
+};
+
+}  // namespace corvil

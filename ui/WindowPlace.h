@@ -1,0 +1,40 @@
+// The main window's place and zoom on the screen: where it opens, the place it leaves, and a zoom
+// step that keeps its outer corner where it stands.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/zoom.h"
+#include "settings/game_settings.h"
+#include "ui/twips.h"
+
+class QWidget;
+
+namespace corvil {
+
+class WindowPlace {
+  public:
+    // Draws `window` at `zoomPercent` from the start.
+    WindowPlace(QWidget& window, int zoomPercent);
+
+    // The layout's twips at the zoom, in which every control is placed.
+    const TwipScale& scale() const { return scale_; }
+
+    // Moves the window to the stored place, or centres it when there is none or the place lies
+    // out of the player's reach.
+    void OpenAt(const std::optional<ScreenPlace>& stored);
+    // Where the window stands now; nothing where the platform does not tell.
+    std::optional<ScreenPlace> Place() const;
+    // Takes the next zoom step, lays the window out again with `layOut` and keeps its outer
+    // corner, unless the larger window would then leave the player's reach.
+    void ChangeZoom(ZoomChange change, const std::function<void()>& layOut);
+
+  private:
+    QWidget& window_;
+    // The screen's own twips, in which the window's place is kept.
+    const TwipScale screenScale_;
+    TwipScale scale_;
+};
+
+}  // namespace corvil
