@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history_fill.h"
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
@@ -74,13 +75,9 @@ int main(int argc, char* argv[]) {
     const double loadMs = MsSince(loadStart);
 
     std::fprintf(stderr, "records: storing %d attacks...\n", kStored);
-    {
-        RecordsDatabase database = OpenReady(file);
-        for (int index = 0; index < kStored; ++index) {
-            if (!database.Add(Attack(index))) {
-                Fail("cannot store: " + database.problem());
-            }
-        }
+    if (const std::string problem = corvil::bench::FillHistory(file, kStored, Attack);
+        !problem.empty()) {
+        Fail("cannot store: " + problem);
     }
 
     // One attack at a time, as the game stores them, into the history of a hundred thousand.
@@ -143,8 +140,9 @@ int main(int argc, char* argv[]) {
     row("Summary and chart series of 100 000 attacks (ms)", Median(summing), "for the record", "–");
     std::printf(
         "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
-        "attacks in the temporary folder, then %d attacks stored one by one through the open "
-        "database, and %d times the first attack of a run (opening, then storing, each with "
+        "attacks in the temporary folder, then %d attacks stored one by one through one "
+        "database object, each store opening the file, writing the log back into it and closing "
+        "it, and %d times the first attack of a run (opening, then storing, each with "
         "the %.2f ms that loading libsqlite3 took once at the start) and the records window's "
         "reading (opening, every attack read: %zu, then summed up and charted); medians, with "
         "the worst recording beside its verdict. The game loads SQLite and opens the database "

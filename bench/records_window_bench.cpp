@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "history_fill.h"
+#include "records/attack_store.h"
 #include "records/records_database.h"
 #include "timing.h"
 #include "ui/AttackChart.h"
@@ -40,6 +44,11 @@ using corvil::records::RecordsDatabase;
 using corvil::records::RecordsState;
 
 constexpr int kStored = 100000;
+constexpr int kMillion = 1000000;
+constexpr int kMillionOpenings = 5;
+constexpr int kAttackEnds = 31;
+constexpr double kMillionOpeningTargetMs = 500;
+constexpr long kMillionMemoryTargetKib = 200 * 1024;
 constexpr int kOpenings = 15;
 constexpr int kSorts = 7;
 constexpr int kWheelFrames = 600;  // ten seconds of wheel scrolling at 60 frames a second
@@ -51,6 +60,18 @@ constexpr double kFrameBudgetMs = 1000.0 / 60;
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvil_bench_records_window: %s\n", what.c_str());
     std::exit(1);
+}
+
+// A figure of this process's memory from /proc/self/status, in KiB.
+long StatusKib(const char* name) {
+    std::ifstream status("/proc/self/status");
+    const std::string wanted = std::string(name) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(wanted, 0) == 0) {
+            return std::stol(line.substr(wanted.size()));
+        }
+    }
+    return 0;
 }
 
 // An attack as the game stores it: one every few minutes, mostly won with three splits.
@@ -115,14 +136,18 @@ int main(int argc, char* argv[]) {
     const fs::path file = work / "corvil.records.sqlite";
     fs::remove(file);
 
-    std::fprintf(stderr, "records window: storing %d attacks...\n", kStored);
-    {
-        RecordsDatabase database = RecordsDatabase::Open(file);
+    std::fprintf(stderr, "records window: storing %d and %d attacks...\n", kStored, kMillion);
+    const fs::path millionFolder = work / "million";
+    fs::create_directories(millionFolder);
+    const fs::path millionFile = millionFolder / "corvil.records.sqlite";
+    fs::remove(millionFile);
+    for (const auto& [where, count] :
+         {std::pair{file, kStored}, std::pair{millionFile, kMillion}}) {
         std::mt19937 random(19);
-        for (int index = 0; index < kStored; ++index) {
-            if (!database.Add(Attack(index, random))) {
-                Fail("cannot store: " + database.problem());
-            }
+        const std::string problem = corvil::bench::FillHistory(
+            where, count, [&random](int index) { return Attack(index, random); });
+        if (!problem.empty()) {
+            Fail("cannot store: " + problem);
         }
     }
 
@@ -135,6 +160,60 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     corvil::ApplyFonts();
+
+    // A million attacks, first in the process, so that its peak memory is the window's: opened
+    // as below, then attacks ended with the window open, each stored as the game stores it and
+    // added to the window, to the end of the repaint of its table and chart.
+    std::vector<double> millionOpening;
+    std::vector<double> attackEnds;
+    long peakKib = 0;
+    long residentKib = 0;
+    {
+        corvil::Form1Options options;
+        options.executable = millionFolder / "corvil";
+        options.endProcess = [] {};
+        corvil::Form1 game(std::move(options));
+        PaintWatch gameShown({&game});
+        game.show();
+        gameShown.Wait();
+        for (int round = 0; round < kMillionOpenings; ++round) {
+            const auto start = Clock::now();
+            game.ShowRecords();
+            corvil::RecordsWindow* window = game.recordsWindow();
+            PaintWatch watch(
+                {window->findChild<QTableView*>(QStringLiteral("attackTable"))->viewport(),
+                 window->findChild<corvil::AttackChart*>()});
+            watch.Wait();
+            millionOpening.push_back(MsSince(start));
+            if (window->model().rowCount() != kMillion) {
+                Fail("the window shows " + std::to_string(window->model().rowCount()) + " attacks");
+            }
+        }
+        corvil::RecordsWindow* window = game.recordsWindow();
+        auto* table = window->findChild<QTableView*>(QStringLiteral("attackTable"));
+        auto* chart = window->findChild<corvil::AttackChart*>();
+        corvil::records::AttackStore store(
+            [&millionFolder] { return millionFolder / "corvil.records.sqlite"; });
+        std::mt19937 random(23);
+        for (int k = 0; k < kAttackEnds; ++k) {
+            AttackRecord attack = Attack(kMillion + k, random);
+            const auto start = Clock::now();
+            store.Store(attack);
+            if (!store.storedAlone()) {
+                Fail("cannot store: " + store.database().problem());
+            }
+            window->AddStored(*store.storedAlone());
+            table->viewport()->repaint();
+            chart->repaint();
+            attackEnds.push_back(MsSince(start));
+        }
+        peakKib = StatusKib("VmHWM");
+        residentKib = StatusKib("VmRSS");
+        if (window->model().rowCount() != kMillion + kAttackEnds) {
+            Fail("the window shows " + std::to_string(window->model().rowCount()) + " attacks");
+        }
+        window->close();
+    }
 
     // As the game opens it the first time in a run: the main window up, then "記録…" chosen,
     // which opens the database, reads and sums up every attack and shows the window, until its
@@ -218,6 +297,22 @@ int main(int argc, char* argv[]) {
         "record | – |\n",
         Median(sorting));
     std::printf(
+        "| Records window opened, 1 000 000 attacks stored (ms) | %.1f | – | – | < 500 ms | "
+        "%s (worst %.1f ms) |\n",
+        Median(millionOpening),
+        Worst(millionOpening) < kMillionOpeningTargetMs ? "met" : "**missed**",
+        Worst(millionOpening));
+    std::printf(
+        "| Records window open over 1 000 000 attacks: peak memory (MiB) | %.1f | – | – | "
+        "< 200 MiB | %s (resident at the end %.1f MiB) |\n",
+        static_cast<double>(peakKib) / 1024,
+        peakKib < kMillionMemoryTargetKib ? "met" : "**missed**",
+        static_cast<double>(residentKib) / 1024);
+    std::printf(
+        "| An attack's end with the records window open, 1 000 000 attacks (ms) | %.2f | – | – | "
+        "< 16 ms | %s (worst %.2f ms) |\n",
+        Median(attackEnds), Worst(attackEnds) < 16 ? "met" : "**missed**", Worst(attackEnds));
+    std::printf(
         "\n- The records window (`corvil_bench_records_window`, runs alone too) on its own "
         "Xvfb, its size as it opens (%d×%d px): opened %d times over a database of %d attacks, "
         "each time by a new main window's menu handler once that window was painted, from the "
@@ -229,6 +324,16 @@ int main(int argc, char* argv[]) {
         "60 Hz; then sorted %d times by its total, to the end of the repaint.\n",
         window.width(), window.height(), kOpenings, kStored, kWheelFrames, kRowsPerWheelStep,
         kWheelFrames / 4, kJumps, kSorts);
+    std::printf(
+        "- The records window over 1 000 000 attacks, first in the same process: opened %d "
+        "times in one main window, as above (the window read again at each opening). Then %d "
+        "attacks ended with the window open, each timed from the store (the game's own path: "
+        "opening the database, storing, writing the log back into the file, closing) through "
+        "adding it to the window's table, summary and chart, to the end of the table's and the "
+        "chart's repaint; median with the worst beside its verdict. Peak memory is the "
+        "process's `VmHWM` after all of that (the main window and the records window "
+        "together).\n",
+        kMillionOpenings, kAttackEnds);
     if (argc <= 1) {
         fs::remove_all(work);
     }

@@ -37,6 +37,8 @@ class AttackRecorder {
     // The game ends: an attack under way is kept as abandoned, with the clock as it stands, and
     // every attack still waiting is tried once more.
     void Abandon(std::int32_t clockTenths);
+    // The attack stored at the latest end, when it alone was stored then.
+    const std::optional<records::AttackRecord>& storedAlone() const { return store_.storedAlone(); }
 
   private:
     void Store(AttackOutcome outcome, std::int32_t totalTenths);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
 
 namespace corvil::records {
 
@@ -11,7 +10,8 @@ namespace {
 
 constexpr std::size_t kLatestCount = 10;
 
-// The won attacks' totals in the order the attacks were run: by start, then as stored.
+// The won attacks in the order they were stored, which a clock set back between two games does
+// not change: the database gives the newest first, so turning the list round is all it takes.
 std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& attacks) {
     std::vector<const AttackRecord*> won;
     for (const AttackRecord& attack : attacks) {
@@ -19,14 +19,13 @@ std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& 
             won.push_back(&attack);
         }
     }
-    const auto runEarlier = [](const AttackRecord* a, const AttackRecord* b) {
-        return std::tie(a->startedUtc, a->id) < std::tie(b->startedUtc, b->id);
+    const auto storedEarlier = [](const AttackRecord* a, const AttackRecord* b) {
+        return a->id < b->id;
     };
-    // The database gives the newest first: then turning the list round is all it takes.
-    if (std::is_sorted(won.rbegin(), won.rend(), runEarlier)) {
+    if (std::is_sorted(won.rbegin(), won.rend(), storedEarlier)) {
         std::reverse(won.begin(), won.end());
     } else {
-        std::stable_sort(won.begin(), won.end(), runEarlier);
+        std::stable_sort(won.begin(), won.end(), storedEarlier);
     }
     return won;
 }
@@ -37,8 +36,15 @@ double Mean(std::vector<std::int32_t>::const_iterator begin,
     return sum / static_cast<double>(end - begin);
 }
 
-// The middle value; of an even count, the mean of the two middle ones to the nearest tenth,
-// a half rounded up.
+// The mean of the two middle values to the nearest tenth, a half rounded up.
+std::int32_t MiddleOfTwo(std::int64_t lower, std::int64_t upper) {
+    const std::int64_t sum = lower + upper;
+    // Division truncates towards zero, which rounds a negative sum's half up already.
+    const std::int64_t half = sum >= 0 ? (sum + 1) / 2 : sum / 2;
+    return static_cast<std::int32_t>(half);
+}
+
+// The middle value; of an even count, the mean of the two middle ones.
 std::int32_t Median(std::vector<std::int32_t> totals) {
     const std::size_t middle = totals.size() / 2;
     std::nth_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -47,35 +53,56 @@ std::int32_t Median(std::vector<std::int32_t> totals) {
     if (totals.size() % 2 == 1) {
         return static_cast<std::int32_t>(upper);
     }
-    const std::int64_t lower =
-        *std::max_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle));
-    const std::int64_t sum = lower + upper;
-    // Division truncates towards zero, which rounds a negative sum's half up already.
-    const std::int64_t half = sum >= 0 ? (sum + 1) / 2 : sum / 2;
-    return static_cast<std::int32_t>(half);
+    return MiddleOfTwo(
+        *std::max_element(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(middle)),
+        upper);
 }
 
 }  // namespace
 
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks) {
-    AttackSummary summary;
-    summary.run = static_cast<int>(attacks.size());
-    const std::vector<const AttackRecord*> won = WonInRunOrder(attacks);
-    summary.won = static_cast<int>(won.size());
-    if (won.empty()) {
-        return summary;
-    }
     std::vector<std::int32_t> totals;
-    totals.reserve(won.size());
-    for (const AttackRecord* attack : won) {
+    for (const AttackRecord* attack : WonInRunOrder(attacks)) {
         totals.push_back(attack->totalTenths);
     }
-    summary.bestTenths = *std::min_element(totals.begin(), totals.end());
-    summary.meanTenths = Mean(totals.begin(), totals.end());
-    const std::size_t latest = std::min(kLatestCount, totals.size());
+    return SummarizeWon(static_cast<int>(attacks.size()), totals);
+}
+
+AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotals,
+                              const std::vector<std::int32_t>& sortedTotals,
+                              std::int64_t sumOfTotals) {
+    AttackSummary summary;
+    summary.run = run;
+    summary.won = static_cast<int>(sortedTotals.size());
+    if (sortedTotals.empty()) {
+        return summary;
+    }
+    summary.bestTenths = sortedTotals.front();
+    summary.meanTenths =
+        static_cast<double>(sumOfTotals) / static_cast<double>(sortedTotals.size());
+    const std::size_t latest = std::min(kLatestCount, wonTotals.size());
     summary.meanOfLastTenTenths =
-        Mean(totals.end() - static_cast<std::ptrdiff_t>(latest), totals.end());
-    summary.medianTenths = Median(std::move(totals));
+        Mean(wonTotals.end() - static_cast<std::ptrdiff_t>(latest), wonTotals.end());
+    const std::size_t middle = sortedTotals.size() / 2;
+    summary.medianTenths = sortedTotals.size() % 2 == 1
+                               ? sortedTotals[middle]
+                               : MiddleOfTwo(sortedTotals[middle - 1], sortedTotals[middle]);
+    return summary;
+}
+
+AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals) {
+    AttackSummary summary;
+    summary.run = run;
+    summary.won = static_cast<int>(wonTotals.size());
+    if (wonTotals.empty()) {
+        return summary;
+    }
+    summary.bestTenths = *std::min_element(wonTotals.begin(), wonTotals.end());
+    summary.meanTenths = Mean(wonTotals.begin(), wonTotals.end());
+    const std::size_t latest = std::min(kLatestCount, wonTotals.size());
+    summary.meanOfLastTenTenths =
+        Mean(wonTotals.end() - static_cast<std::ptrdiff_t>(latest), wonTotals.end());
+    summary.medianTenths = Median(wonTotals);
     return summary;
 }
 

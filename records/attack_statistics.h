@@ -1,6 +1,7 @@
 // Figures over the history of time attacks, for the records window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,12 @@ struct AttackSummary {
 };
 
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks);
+// The same figures from the count of attacks run and the won ones' totals in the order stored.
+AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals);
+// The same again, without a pass over them all, from the totals also sorted and added up.
+AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotals,
+                              const std::vector<std::int32_t>& sortedTotals,
+                              std::int64_t sumOfTotals);
 
 struct ChartPoint {
     std::int32_t totalTenths;
@@ -25,7 +32,16 @@ struct ChartPoint {
     std::string startedUtc;
 };
 
-// The won attacks in the order they were run, each with the best so far.
+// A won attack as the chart draws it, in a few bytes, so that a million of them fit: the first
+// three splits, the total and the best so far.
+struct ChartBar {
+    std::int32_t totalTenths = 0;
+    std::int32_t bestSoFarTenths = 0;
+    std::array<std::int32_t, kMostSplits> splitTenths{};
+    std::uint8_t splitCount = 0;
+};
+
+// The won attacks in the order they were stored, each with the best so far.
 std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks);
 
 }  // namespace corvil::records

@@ -17,8 +17,15 @@ RecordsDatabase& AttackStore::database() {
 }
 
 bool AttackStore::Store(AttackRecord record) {
-    waiting_.push_back(std::move(record));
-    return StoreWaiting();
+    storedAlone_.reset();
+    const bool alone = waiting_.empty();
+    waiting_.push_back(record);
+    const bool stored = StoreWaiting();
+    if (stored && alone && database_->state() == RecordsState::Ready) {
+        record.id = database_->lastAddedId();
+        storedAlone_ = std::move(record);
+    }
+    return stored;
 }
 
 bool AttackStore::StoreWaiting() {

@@ -28,11 +28,15 @@ class AttackStore {
     // Stores the attacks that wait, when there are any; true when none waits.
     bool StoreWaiting();
     std::size_t waiting() const;
+    // The attack the latest Store() kept, with its id, when it was stored then and nothing else
+    // was: what a window showing the history needs to add, without reading it all again.
+    const std::optional<AttackRecord>& storedAlone() const { return storedAlone_; }
 
   private:
     std::function<std::filesystem::path()> file_;
     std::optional<RecordsDatabase> database_;
     std::deque<AttackRecord> waiting_;
+    std::optional<AttackRecord> storedAlone_;
 };
 
 }  // namespace corvil::records

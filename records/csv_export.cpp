@@ -32,22 +32,29 @@ void AppendField(std::string& csv, std::string_view field) {
 
 }  // namespace
 
-std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks) {
-    std::string csv(kHeader);
-    csv += kLineEnd;
-    for (const AttackRecord& attack : attacks) {
-        AppendField(csv, attack.startedUtc);
+std::string CsvHeader() {
+    return std::string(kHeader) + std::string(kLineEnd);
+}
+
+void AppendCsvRow(std::string& csv, const AttackRecord& attack) {
+    AppendField(csv, attack.startedUtc);
+    csv += ',';
+    AppendField(csv, OutcomeWords(attack.outcome));
+    csv += ',';
+    csv += TenthsAsSeconds(attack.totalTenths);
+    for (int split = 0; split < kMostSplits; ++split) {
         csv += ',';
-        AppendField(csv, OutcomeWords(attack.outcome));
-        csv += ',';
-        csv += TenthsAsSeconds(attack.totalTenths);
-        for (int split = 0; split < kMostSplits; ++split) {
-            csv += ',';
-            if (static_cast<std::size_t>(split) < attack.splitTenths.size()) {
-                csv += TenthsAsSeconds(attack.splitTenths[split]);
-            }
+        if (static_cast<std::size_t>(split) < attack.splitTenths.size()) {
+            csv += TenthsAsSeconds(attack.splitTenths[split]);
         }
-        csv += kLineEnd;
+    }
+    csv += kLineEnd;
+}
+
+std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks) {
+    std::string csv = CsvHeader();
+    for (const AttackRecord& attack : attacks) {
+        AppendCsvRow(csv, attack);
     }
     return csv;
 }

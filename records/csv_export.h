@@ -10,5 +10,8 @@ namespace corvil::records {
 
 // RFC 4180, UTF-8, CRLF line ends, a header row; the outcome in the game's words.
 std::string AttacksAsCsv(const std::vector<AttackRecord>& attacks);
+// The header row, and one attack's row, for a file written a row at a time.
+std::string CsvHeader();
+void AppendCsvRow(std::string& csv, const AttackRecord& attack);
 
 }  // namespace corvil::records

@@ -14,15 +14,51 @@ const SqliteLibrary& Loaded() {
 
 }  // namespace
 
-Connection Connection::Open(const std::filesystem::path& file, bool readOnly, int& code) {
+namespace {
+
+// `file` as an SQLite URI that opens it immutable: every byte but the plainest escaped.
+std::string ImmutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || byte == '/' || byte == '.' || byte == '-' ||
+            byte == '_') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
+Connection Connection::Open(const std::filesystem::path& file, Access access, int& code) {
     const SqliteLibrary* sqlite = Sqlite();
     if (sqlite == nullptr) {
         code = SQLITE_CANTOPEN;
         return {};
     }
     sqlite3* handle = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    code = sqlite->sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    std::string name = file.string();
+    switch (access) {
+        case Access::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Access::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Access::Immutable:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = ImmutableUri(file);
+            break;
+    }
+    code = sqlite->sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
     Connection connection;
     // SQLite hands out a handle even when opening fails; it is closed here all the same.
     connection.handle_.reset(handle);
@@ -48,8 +84,15 @@ bool Connection::ReadOnly() const {
     return Loaded().sqlite3_db_readonly(handle_.get(), "main") == 1;
 }
 
-std::string ErrorText(int code) {
-    return Loaded().sqlite3_errstr(code);
+bool Connection::FileHasMoved() const {
+    int moved = 0;
+    const int code =
+        Loaded().sqlite3_file_control(handle_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return code == SQLITE_OK && moved != 0;
+}
+
+std::int64_t Connection::LastInsertId() const {
+    return Loaded().sqlite3_last_insert_rowid(handle_.get());
 }
 
 void Connection::Closer::operator()(sqlite3* handle) const {

@@ -15,15 +15,19 @@ namespace corvil::records {
 
 class Statement;
 
-// SQLite's English text for a result code that a connection or a statement gave.
-std::string ErrorText(int code);
-
 // One open database connection, closed with its statements at the end of its life.
 class Connection {
   public:
-    // Opens `file` for reading and writing (made when missing) or, with `readOnly`, for reading;
-    // on failure the connection is closed and `code` holds SQLite's result.
-    static Connection Open(const std::filesystem::path& file, bool readOnly, int& code);
+    enum class Access {
+        ReadWrite,  // the file is made when missing
+        ReadOnly,
+        // Read as a file nothing changes: in a folder closed to this process, where SQLite
+        // could not make the shared memory that a WAL file is read through.
+        Immutable,
+    };
+    // Opens `file`; on failure the connection is closed and `code` holds SQLite's result. A
+    // symbolic link at `file` is never followed.
+    static Connection Open(const std::filesystem::path& file, Access access, int& code);
 
     explicit operator bool() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_.get(); }
@@ -34,6 +38,10 @@ class Connection {
     std::string Message() const;
     // Whether SQLite opened the file for reading only (write-protected file or folder).
     bool ReadOnly() const;
+    // Whether the file opened is no longer the one that its path names (deleted or replaced).
+    bool FileHasMoved() const;
+    // The row id of the latest row inserted on this connection.
+    std::int64_t LastInsertId() const;
     // How long a statement waits for another connection's lock before it gives up.
     void SetBusyTimeout(int milliseconds) const;
 

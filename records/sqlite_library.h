@@ -16,8 +16,9 @@ namespace corvil::records {
     FUNCTION(sqlite3_busy_timeout)        \
     FUNCTION(sqlite3_exec)                \
     FUNCTION(sqlite3_errmsg)              \
-    FUNCTION(sqlite3_errstr)              \
     FUNCTION(sqlite3_db_readonly)         \
+    FUNCTION(sqlite3_file_control)        \
+    FUNCTION(sqlite3_last_insert_rowid)   \
     FUNCTION(sqlite3_prepare_v3)          \
     FUNCTION(sqlite3_bind_int64)          \
     FUNCTION(sqlite3_bind_text64)         \

@@ -25,15 +25,17 @@ namespace text = caption::records;
 // clock beyond the third (an attack stored without its splits is all of that last part).
 constexpr std::size_t kPartCount = 4;
 using Parts = std::array<double, kPartCount>;
+// The points whose parts are added up together for painting.
+constexpr std::size_t kBlock = 64;
 
 // A damaged history may hold splits out of order or beyond the total, or a negative total: each
 // part is cut to what lies between its neighbours, and none is below zero.
-Parts PartsOf(const records::ChartPoint& point) {
+Parts PartsOf(const records::ChartBar& bar) {
     Parts parts{};
-    const std::int32_t total = std::max(point.totalTenths, 0);
+    const std::int32_t total = std::max(bar.totalTenths, 0);
     std::int32_t below = 0;
-    for (std::size_t i = 0; i < point.splitTenths.size() && i < kPartCount - 1; ++i) {
-        const std::int32_t split = std::clamp(point.splitTenths[i], below, total);
+    for (std::size_t i = 0; i < bar.splitCount; ++i) {
+        const std::int32_t split = std::clamp(bar.splitTenths[i], below, total);
         parts[i] = split - below;
         below = split;
     }
@@ -71,10 +73,87 @@ AttackChart::AttackChart(QWidget* parent) : QWidget(parent) {
     SetSeries({});
 }
 
-void AttackChart::SetSeries(std::vector<records::ChartPoint> series) {
-    series_ = std::move(series);
-    setAccessibleDescription(series_.empty() ? QtText(text::kChartEmpty)
-                                             : QtText(text::kChartDescription).arg(series_.size()));
+void AttackChart::SetSeries(const std::vector<records::ChartPoint>& series) {
+    std::vector<records::ChartBar> bars;
+    bars.reserve(series.size());
+    for (const records::ChartPoint& point : series) {
+        records::ChartBar& bar = bars.emplace_back();
+        bar.totalTenths = point.totalTenths;
+        bar.bestSoFarTenths = point.bestSoFarTenths;
+        // A fourth split and beyond stand for no part of a bar.
+        for (const std::int32_t split : point.splitTenths) {
+            if (bar.splitCount == bar.splitTenths.size()) {
+                break;
+            }
+            bar.splitTenths[bar.splitCount++] = split;
+        }
+    }
+    SetBars(std::move(bars));
+}
+
+void AttackChart::SetBars(std::vector<records::ChartBar> bars) {
+    bars_ = std::move(bars);
+    blockSums_.clear();
+    highest_ = 1;
+    for (std::size_t k = 0; k < bars_.size(); ++k) {
+        Take(k);
+    }
+    Describe();
+}
+
+void AttackChart::AddBar(const records::ChartBar& bar) {
+    bars_.push_back(bar);
+    Take(bars_.size() - 1);
+    Describe();
+}
+
+std::vector<records::ChartPoint> AttackChart::series() const {
+    std::vector<records::ChartPoint> series;
+    series.reserve(bars_.size());
+    for (const records::ChartBar& bar : bars_) {
+        series.push_back({bar.totalTenths,
+                          bar.bestSoFarTenths,
+                          {bar.splitTenths.begin(), bar.splitTenths.begin() + bar.splitCount},
+                          {}});
+    }
+    return series;
+}
+
+void AttackChart::Take(std::size_t index) {
+    const records::ChartBar& bar = bars_[index];
+    highest_ = std::max(highest_, bar.totalTenths);
+    if (index % kBlock == 0) {
+        blockSums_.emplace_back();
+    }
+    const Parts parts = PartsOf(bar);
+    for (std::size_t part = 0; part < kPartCount; ++part) {
+        blockSums_.back()[part] += parts[part];
+    }
+}
+
+AttackChart::PartSums AttackChart::SumOf(std::size_t first, std::size_t last) const {
+    PartSums sum{};
+    const auto add = [&sum](const Parts& parts) {
+        for (std::size_t part = 0; part < kPartCount; ++part) {
+            sum[part] += parts[part];
+        }
+    };
+    std::size_t i = first;
+    for (; i < last && i % kBlock != 0; ++i) {
+        add(PartsOf(bars_[i]));
+    }
+    for (; i + kBlock <= last; i += kBlock) {
+        add(blockSums_[i / kBlock]);
+    }
+    for (; i < last; ++i) {
+        add(PartsOf(bars_[i]));
+    }
+    return sum;
+}
+
+void AttackChart::Describe() {
+    setAccessibleDescription(bars_.empty() ? QtText(text::kChartEmpty)
+                                           : QtText(text::kChartDescription).arg(bars_.size()));
     update();
 }
 
@@ -97,15 +176,12 @@ void AttackChart::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
-    if (series_.empty()) {
+    if (bars_.empty()) {
         painter.drawText(rect(), Qt::AlignCenter, QtText(text::kChartEmpty));
         return;
     }
 
-    std::int32_t highest = 1;
-    for (const records::ChartPoint& point : series_) {
-        highest = std::max(highest, point.totalTenths);
-    }
+    const std::int32_t highest = highest_;
     const std::int64_t stepTenths =
         RoundStep(static_cast<double>(highest) / kMostSecondTicks / 10.0) * 10;
     const std::int64_t top = (highest + stepTenths - 1) / stepTenths * stepTenths;
@@ -157,7 +233,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
 
     // One bar for each attack, or, where there are more attacks than pixels, one for each pixel
     // column: the mean of the attacks it stands for.
-    const auto count = static_cast<std::int64_t>(series_.size());
+    const auto count = static_cast<std::int64_t>(bars_.size());
     const std::int64_t bars = std::min<std::int64_t>(count, plot.width());
     const auto xOf = [&](std::int64_t bar) {
         return plot.left() + static_cast<int>(bar * plot.width() / bars);
@@ -166,13 +242,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
     for (std::int64_t bar = 0; bar < bars; ++bar) {
         const std::int64_t first = bar * count / bars;
         const std::int64_t last = (bar + 1) * count / bars;
-        Parts sum{};
-        for (std::int64_t i = first; i < last; ++i) {
-            const Parts parts = PartsOf(series_[static_cast<std::size_t>(i)]);
-            for (std::size_t part = 0; part < kPartCount; ++part) {
-                sum[part] += parts[part];
-            }
-        }
+        const Parts sum = SumOf(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
         const int left = xOf(bar);
         const int right = xOf(bar + 1);
         // A pixel's gap between bars wide enough to spare it.
@@ -187,9 +257,8 @@ void AttackChart::paintEvent(QPaintEvent*) {
                 painter.fillRect(QRect(left, to, barWidth, from - to), PartColour(part));
             }
         }
-        const int bestY =
-            std::clamp(yOf(series_[static_cast<std::size_t>(last - 1)].bestSoFarTenths), plot.top(),
-                       plot.bottom());
+        const int bestY = std::clamp(yOf(bars_[static_cast<std::size_t>(last - 1)].bestSoFarTenths),
+                                     plot.top(), plot.bottom());
         const QColor best = QtColour(records_look::kBestSoFarColour);
         const int lineTop = bestY - kLineThickness / 2;
         if (previousBestY >= 0 && previousBestY != lineTop) {

@@ -2,6 +2,9 @@
 // stacked from its three splits, and the best so far as a step line.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QWidget>
@@ -16,8 +19,13 @@ class AttackChart : public QWidget {
   public:
     explicit AttackChart(QWidget* parent = nullptr);
 
-    void SetSeries(std::vector<records::ChartPoint> series);
-    const std::vector<records::ChartPoint>& series() const { return series_; }
+    void SetSeries(const std::vector<records::ChartPoint>& series);
+    void SetBars(std::vector<records::ChartBar> bars);
+    // The next won attack, after every one shown.
+    void AddBar(const records::ChartBar& bar);
+    // What the chart shows, the points' starts left out.
+    std::vector<records::ChartPoint> series() const;
+    const std::vector<records::ChartBar>& bars() const { return bars_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,7 +34,20 @@ class AttackChart : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::vector<records::ChartPoint> series_;
+    using PartSums = std::array<double, 4>;
+    // Says what the chart shows, and draws it anew.
+    void Describe();
+    // Counts the bar at `index`, the last one counted so far, into the figures kept for
+    // painting.
+    void Take(std::size_t index);
+    // The parts of the bars from `first` to before `last`, added up.
+    PartSums SumOf(std::size_t first, std::size_t last) const;
+
+    std::vector<records::ChartBar> bars_;
+    // The parts of each block of bars added up, so that a paint over a million bars adds up a
+    // few thousand blocks rather than every bar.
+    std::vector<PartSums> blockSums_;
+    std::int32_t highest_ = 1;
 };
 
 }  // namespace corvil

@@ -19,16 +19,16 @@ namespace {
 
 namespace text = caption::records;
 
-std::optional<std::int32_t> Split(const records::AttackRecord& attack, int column) {
+std::optional<std::int32_t> Split(const records::CompactAttack& attack, int column) {
     const auto n = static_cast<std::size_t>(column - AttackTableModel::Split1);
-    if (n >= attack.splitTenths.size()) {
+    if (n >= attack.splitCount) {
         return std::nullopt;
     }
     return attack.splitTenths[n];
 }
 
 // Whether attack a comes before attack b in ascending order of the column.
-bool Before(const records::AttackRecord& a, const records::AttackRecord& b, int column) {
+bool Before(const records::CompactAttack& a, const records::CompactAttack& b, int column) {
     switch (column) {
         case AttackTableModel::Outcome:
             return a.outcome < b.outcome;
@@ -42,7 +42,7 @@ bool Before(const records::AttackRecord& a, const records::AttackRecord& b, int 
             return left && right && *left < *right;
         }
         default:
-            return std::tie(a.startedUtc, a.id) < std::tie(b.startedUtc, b.id);
+            return std::tie(a.startedSeconds, a.id) < std::tie(b.startedSeconds, b.id);
     }
 }
 
@@ -50,15 +50,28 @@ bool Before(const records::AttackRecord& a, const records::AttackRecord& b, int 
 
 AttackTableModel::AttackTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void AttackTableModel::SetAttacks(std::vector<records::AttackRecord> attacks) {
+void AttackTableModel::SetHistory(records::AttackHistory history) {
     beginResetModel();
-    attacks_ = std::move(attacks);
+    history_ = std::move(history);
     SortRows();
     endResetModel();
 }
 
-const records::AttackRecord& AttackTableModel::AttackAt(int row) const {
-    return attacks_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)])];
+void AttackTableModel::AddAttack(const records::AttackRecord& attack) {
+    history_.Append(attack);
+    const int added = static_cast<int>(history_.size() - 1);
+    // Before every attack it ties with: among equals the newest stands first, as in a sort.
+    const auto place =
+        std::lower_bound(rows_.begin(), rows_.end(), added,
+                         [this](int row, int value) { return RowBefore(row, value); });
+    const int row = static_cast<int>(place - rows_.begin());
+    beginInsertRows({}, row, row);
+    rows_.insert(place, added);
+    endInsertRows();
+}
+
+records::AttackRecord AttackTableModel::AttackAt(int row) const {
+    return history_.Record(static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)]));
 }
 
 int AttackTableModel::rowCount(const QModelIndex& parent) const {
@@ -73,7 +86,8 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const records::AttackRecord& attack = AttackAt(index.row());
+    const auto stored = static_cast<std::size_t>(rows_[static_cast<std::size_t>(index.row())]);
+    const records::CompactAttack& attack = history_[stored];
     const int column = index.column();
     const bool isSplit = column >= Split1;
     switch (role) {
@@ -81,7 +95,7 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             switch (column) {
                 case Date:
-                    return LocalDateText(attack.startedUtc);
+                    return LocalDateText(history_.StartedUtc(stored));
                 case Outcome:
                     return QtText(records::OutcomeWords(attack.outcome));
                 case Total:
@@ -99,7 +113,7 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             switch (column) {
                 case Date:
-                    return QString::fromStdString(attack.startedUtc);
+                    return QString::fromStdString(history_.StartedUtc(stored));
                 case Outcome:
                     return static_cast<int>(attack.outcome);
                 case Total:
@@ -173,29 +187,35 @@ void AttackTableModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool AttackTableModel::RowBefore(int a, int b) const {
+    const records::CompactAttack& left = history_[static_cast<std::size_t>(a)];
+    const records::CompactAttack& right = history_[static_cast<std::size_t>(b)];
+    // Attacks that never reached a split stand after the others in either order.
+    if (sortColumn_ >= Split1) {
+        const bool leftHas = Split(left, sortColumn_).has_value();
+        const bool rightHas = Split(right, sortColumn_).has_value();
+        if (leftHas != rightHas) {
+            return leftHas;
+        }
+    }
+    if (sortOrder_ == Qt::DescendingOrder ? Before(right, left, sortColumn_)
+                                          : Before(left, right, sortColumn_)) {
+        return true;
+    }
+    // Ties stand newest first in every sort.
+    const bool tied = sortOrder_ == Qt::DescendingOrder ? !Before(left, right, sortColumn_)
+                                                        : !Before(right, left, sortColumn_);
+    return tied && a > b;
+}
+
 void AttackTableModel::SortRows() {
     // From the stored order, newest first, so that ties stand the same way in every sort.
-    rows_.resize(attacks_.size());
-    std::iota(rows_.begin(), rows_.end(), 0);
-    const auto& attacks = attacks_;
-    const int column = sortColumn_;
-    const bool descending = sortOrder_ == Qt::DescendingOrder;
-    const auto before = [&](int a, int b) {
-        const records::AttackRecord& left = attacks[static_cast<std::size_t>(a)];
-        const records::AttackRecord& right = attacks[static_cast<std::size_t>(b)];
-        // Attacks that never reached a split stand after the others in either order.
-        if (column >= Split1) {
-            const bool leftHas = Split(left, column).has_value();
-            const bool rightHas = Split(right, column).has_value();
-            if (leftHas != rightHas) {
-                return leftHas;
-            }
-        }
-        return descending ? Before(right, left, column) : Before(left, right, column);
-    };
+    rows_.resize(history_.size());
+    std::iota(rows_.rbegin(), rows_.rend(), 0);
+    const auto before = [this](int a, int b) { return RowBefore(a, b); };
     // The stored order, newest first, is the usual one: checked in one pass, not sorted again.
     if (!std::is_sorted(rows_.begin(), rows_.end(), before)) {
-        std::stable_sort(rows_.begin(), rows_.end(), before);
+        std::sort(rows_.begin(), rows_.end(), before);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 
+#include "records/attack_history.h"
 #include "records/attack_record.h"
 
 namespace corvil {
@@ -21,10 +22,13 @@ class AttackTableModel : public QAbstractTableModel {
     explicit AttackTableModel(QObject* parent = nullptr);
 
     // Shows these attacks, in the order the table is sorted by.
-    void SetAttacks(std::vector<records::AttackRecord> attacks);
-    const records::AttackRecord& AttackAt(int row) const;
-    // Every attack shown, in the order they were given.
-    const std::vector<records::AttackRecord>& attacks() const { return attacks_; }
+    void SetHistory(records::AttackHistory history);
+    // Adds an attack stored after every one shown, in its row by the table's order, without
+    // sorting the rest again.
+    void AddAttack(const records::AttackRecord& attack);
+    records::AttackRecord AttackAt(int row) const;
+    // Every attack shown, in the order they were stored.
+    const records::AttackHistory& history() const { return history_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,8 +42,10 @@ class AttackTableModel : public QAbstractTableModel {
 
   private:
     void SortRows();
+    // Whether the attack at index a of the history stands before the one at b in the table.
+    bool RowBefore(int a, int b) const;
 
-    std::vector<records::AttackRecord> attacks_;
+    records::AttackHistory history_;
     std::vector<int> rows_;  // the attack shown in each row
     int sortColumn_ = Date;
     Qt::SortOrder sortOrder_ = Qt::DescendingOrder;

@@ -178,7 +178,14 @@ records::RecordsDatabase& Form1::recordsDatabase() {
 
 void Form1::ShowRecords() {
     records_->Show([this](RecordsWindow& window) {
-        connect(this, &Form1::attackRecorded, &window, &RecordsWindow::Reload);
+        // An attack stored alone is added to the window; anything else reads the history again.
+        connect(this, &Form1::attackRecorded, &window, [this, &window] {
+            if (const std::optional<records::AttackRecord>& stored = recorder_->storedAlone()) {
+                window.AddStored(*stored);
+            } else {
+                window.Reload();
+            }
+        });
     });
 }
 

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "core/time_attack.h"
 #include "records/attack_statistics.h"
 #include "records/csv_export.h"
+#include "records/whole_file.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
@@ -171,35 +171,69 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
 void RecordsWindow::Reload() {
     // Read anew each time: what a database that cannot be written still holds is shown, with the
     // line that says why nothing more is stored; a history that cannot be read is not shown at
-    // all, rather than shown as it last was.
-    std::optional<std::vector<records::AttackRecord>> attacks = database_.All();
+    // all, rather than shown as it last was. What was shown goes first, so that a large history
+    // is never held twice.
+    chart_->SetBars({});
+    model_->SetHistory({});
+    records::AttackHistory history;
+    readable_ =
+        database_.Each(records::RecordsDatabase::Order::OldestFirst,
+                       [&history](const records::AttackRecord& attack) { history.Append(attack); });
+    filesSeen_ = database_.filesSeen();
+    if (!readable_) {
+        history.clear();
+    }
+    ShowProblem();
+    chart_->SetBars(history.ChartBars());
+    model_->SetHistory(std::move(history));
+    ShowFigures();
+    if (model_->rowCount() > 0) {
+        table_->setCurrentIndex(model_->index(0, 0));
+    }
+}
+
+void RecordsWindow::AddStored(const records::AttackRecord& attack) {
+    const records::AttackHistory& held = model_->history();
+    // Another file at the path, or rows stored by another copy in between: read it all.
+    if (!readable_ || database_.filesSeen() != filesSeen_ ||
+        (!held.empty() && attack.id != held.back().id + 1) || (held.empty() && attack.id != 1)) {
+        Reload();
+        return;
+    }
+    model_->AddAttack(attack);
+    if (attack.outcome == records::AttackOutcome::Won) {
+        const records::CompactAttack& added = model_->history().back();
+        const std::vector<records::ChartBar>& bars = chart_->bars();
+        const std::int32_t best = bars.empty()
+                                      ? added.totalTenths
+                                      : std::min(bars.back().bestSoFarTenths, added.totalTenths);
+        chart_->AddBar({added.totalTenths, best, added.splitTenths, added.splitCount});
+    }
+    ShowProblem();
+    ShowFigures();
+}
+
+void RecordsWindow::ShowProblem() {
     const records::RecordsState state = database_.state();
     const QString problem = QString::fromStdString(database_.problem());
     QString line;
     if (state != records::RecordsState::Ready || !problem.isEmpty()) {
         line = QtText(text::kCannotStore).arg(problem);
-    } else if (!attacks) {
+    } else if (!readable_) {
         line = QtText(text::kCannotRead);
     }
     problemLine_->setText(line);
     problemLine_->setVisible(!line.isEmpty());
-    readable_ = attacks.has_value();
-
-    std::vector<records::AttackRecord> shown =
-        std::move(attacks).value_or(std::vector<records::AttackRecord>{});
-    ShowSummary(shown);
-    chart_->SetSeries(records::ChartSeries(shown));
-    model_->SetAttacks(std::move(shown));
-    if (model_->rowCount() > 0) {
-        table_->setCurrentIndex(model_->index(0, 0));
-    }
-    export_->setEnabled(readable_ && model_->rowCount() > 0);
-    clear_->setEnabled(readable_ && state == records::RecordsState::Ready &&
-                       model_->rowCount() > 0);
 }
 
-void RecordsWindow::ShowSummary(const std::vector<records::AttackRecord>& attacks) {
-    const records::AttackSummary summary = records::Summarize(attacks);
+void RecordsWindow::ShowFigures() {
+    ShowSummary(model_->history().Summary());
+    const bool any = model_->rowCount() > 0;
+    export_->setEnabled(readable_ && any);
+    clear_->setEnabled(readable_ && database_.state() == records::RecordsState::Ready && any);
+}
+
+void RecordsWindow::ShowSummary(const records::AttackSummary& summary) {
     const bool known = readable_;
     const QString none = QtText(text::kNone);
     SetFigure(run_, known ? QString::number(summary.run) : none);
@@ -223,14 +257,15 @@ void RecordsWindow::ExportCsv() {
     if (chosen.isEmpty()) {
         return;
     }
-    const std::string csv = records::AttacksAsCsv(model_->attacks());
+    // Newest first, as the database lists them.
+    const records::AttackHistory& history = model_->history();
+    std::string csv = records::CsvHeader();
+    for (std::size_t index = history.size(); index-- > 0;) {
+        records::AppendCsvRow(csv, history.Record(index));
+    }
     // Written beside and then put in place, so that a failed export leaves no half file.
-    QSaveFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        ShowStatus(QtText(text::kNotExported).arg(file.errorString()));
+    if (const int error = records::WriteWholeFile(chosen.toStdString(), csv); error != 0) {
+        ShowStatus(QtText(text::kNotExported).arg(QtText(records::SystemErrorWords(error))));
         return;
     }
     ShowStatus(QtText(text::kExported).arg(QDir::toNativeSeparators(chosen)));

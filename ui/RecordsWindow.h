@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "records/attack_statistics.h"
 #include "records/records_database.h"
 
 class QFormLayout;
@@ -38,6 +39,9 @@ class RecordsWindow : public QWidget {
 
     // Reads the history again and shows it, or what is wrong with the database.
     void Reload();
+    // Shows `attack`, just stored, without reading the rest again; reads everything again when
+    // it does not follow the attacks shown (another file, or another copy's attacks between).
+    void AddStored(const records::AttackRecord& attack);
     void ExportCsv();
     // Asks first; a yes deletes every recorded attack.
     void ClearRecords();
@@ -55,7 +59,10 @@ class RecordsWindow : public QWidget {
   private:
     void BuildControls();
     QLabel* AddSummaryRow(QFormLayout* form, const char* name, std::string_view caption);
-    void ShowSummary(const std::vector<records::AttackRecord>& attacks);
+    void ShowProblem();
+    // The summary and the buttons, for the attacks the table holds.
+    void ShowFigures();
+    void ShowSummary(const records::AttackSummary& summary);
     void SizeTableToFont();
     void SortByCurrentColumn();
     void ShowStatus(const QString& status);
@@ -64,6 +71,7 @@ class RecordsWindow : public QWidget {
     BestTime bestTime_;
     ChooseSaveFile chooseSaveFile_;
     bool readable_ = false;
+    int filesSeen_ = 0;  // the database's count when the table was read
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

@@ -150,6 +150,24 @@ TEST(ChartSeries, AttacksStartedInTheSameSecondKeepTheOrderTheyWereStored) {
     EXPECT_EQ(series[2].totalTenths, 100);
 }
 
+// A clock set back between two games: the attacks keep the order they were played in, which is
+// the order they were stored in, whatever their dates say.
+TEST(Statistics, AClockSetBackChangesNeitherTheLatestTenNorTheChartsOrder) {
+    std::vector<AttackRecord> attacks;
+    for (int k = 0; k < 12; ++k) {
+        // The last six were played after the clock went back a day.
+        attacks.push_back(Attack(k < 6 ? 86400 + k : k, Won, (k + 1) * 100));
+        attacks.back().id = k + 1;
+    }
+    const std::vector<AttackRecord> newestFirst = NewestFirst(attacks);
+    EXPECT_EQ(Summarize(newestFirst).meanOfLastTenTenths, 750.0);  // 300 … 1200
+    const std::vector<ChartPoint> series = ChartSeries(newestFirst);
+    ASSERT_EQ(series.size(), 12u);
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        EXPECT_EQ(series[k].totalTenths, static_cast<std::int32_t>((k + 1) * 100)) << k;
+    }
+}
+
 TEST(ChartSeries, EmptyAndUnfinishedHistoriesHaveNoPoints) {
     EXPECT_TRUE(ChartSeries({}).empty());
     EXPECT_TRUE(ChartSeries({Attack(0, TimeUp, 10000), Attack(1, Abandoned, 40)}).empty());

@@ -47,6 +47,16 @@ std::string Query(const fs::path& file, const std::string& sql) {
     return result;
 }
 
+// Makes `file` as another program would, running `sql` on it.
+std::string Create(const fs::path& file, const char* sql) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(file.c_str(), &handle);
+    const int code = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    std::string result = code == SQLITE_OK ? "" : std::string("error: ") + sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+    return result;
+}
+
 std::vector<AttackRecord> WithoutIds(std::vector<AttackRecord> attacks) {
     for (AttackRecord& attack : attacks) {
         attack.id = 0;
@@ -212,6 +222,201 @@ TEST_F(DatabaseTest, ALockHeldByAnotherCopyRefusesTheAttackAndTheNextOpeningStor
     ASSERT_EQ(database.state(), RecordsState::Ready) << database.problem();
     EXPECT_TRUE(database.Add(ExpectedAttack(0, 1)));
     EXPECT_EQ(database.All()->size(), 2u);
+}
+
+// Between uses no log lies beside the file: the file alone, copied as a player backs it up,
+// holds every attack, and a backup put back over it is taken whole.
+TEST_F(DatabaseTest, TheFileAloneHoldsTheWholeHistoryAfterEachUse) {
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    const fs::path backup = directory.path() / "backup.sqlite";
+    for (int index = 0; index < 3; ++index) {
+        ASSERT_TRUE(database.Add(ExpectedAttack(0, index))) << database.problem();
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        fs::copy_file(file, backup, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Query(backup, "SELECT count(*) FROM attacks"), std::to_string(index + 1));
+    }
+    ASSERT_TRUE(database.Add(ExpectedAttack(0, 3)));
+    // The backup of three comes back in place of the four while the database object lives on.
+    fs::copy_file(backup, file, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(database.Add(ExpectedAttack(0, 4))) << database.problem();
+    EXPECT_EQ(WithoutIds(*database.All()),
+              (std::vector<AttackRecord>{ExpectedAttack(0, 4), ExpectedAttack(0, 2),
+                                         ExpectedAttack(0, 1), ExpectedAttack(0, 0)}));
+    EXPECT_EQ(Query(file, "PRAGMA integrity_check"), "ok");
+}
+
+// The file deleted or replaced by another while the game runs: the next attack goes to what the
+// path names then, and a deleted history starts again.
+TEST_F(DatabaseTest, AnAttackGoesToTheFileThePathNamesNow) {
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    ASSERT_TRUE(database.Add(ExpectedAttack(0, 0)));
+    const int filesSeen = database.filesSeen();
+    fs::remove(file);
+    ASSERT_TRUE(database.Add(ExpectedAttack(0, 1))) << database.problem();
+    ASSERT_TRUE(database.Add(ExpectedAttack(0, 2))) << database.problem();
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM attacks"), "2");
+    EXPECT_GT(database.filesSeen(), filesSeen);
+
+    const fs::path other = directory.path() / "other.sqlite";
+    {
+        RecordsDatabase elsewhere = RecordsDatabase::Open(other);
+        ASSERT_TRUE(elsewhere.Add(ExpectedAttack(1, 0)));
+    }
+    fs::rename(other, file);
+    ASSERT_TRUE(database.Add(ExpectedAttack(1, 1))) << database.problem();
+    EXPECT_EQ(WithoutIds(*database.All()),
+              (std::vector<AttackRecord>{ExpectedAttack(1, 1), ExpectedAttack(1, 0)}));
+}
+
+// Another program's SQLite file, or one of ours that a player put at the path: not one byte of
+// another program's changes, its header and journal mode included; a file of this game from
+// before it was marked is taken and marked.
+struct ForeignCase {
+    const char* name;
+    const char* sql;  // run on a new file
+    bool ours;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ForeignCase kForeignCases[] = {
+    {"no table and version 0", "CREATE TABLE notes (text);", false},
+    {"an attacks table of other columns", "CREATE TABLE attacks (id, name);", false},
+    {"our table beside another", nullptr, false},
+    {"another program's id", "PRAGMA application_id = 42;", false},
+    {"ours before the mark", nullptr, true},
+};
+
+class ForeignFileTest : public DatabaseTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFileTest, IsTakenOnlyWhenOurs) {
+    const ForeignCase& c = GetParam();
+    if (c.sql != nullptr) {
+        ASSERT_EQ(Create(file, c.sql), "");
+    } else {
+        {
+            RecordsDatabase ours = RecordsDatabase::Open(file);
+            ASSERT_TRUE(ours.Add(ExpectedAttack(0, 0)));
+        }
+        ASSERT_EQ(Query(file, "PRAGMA application_id = 0"), "");
+        if (!c.ours) {
+            ASSERT_EQ(Create(file, "CREATE TABLE later (x)"), "");
+        }
+        ASSERT_EQ(Query(file, "PRAGMA journal_mode = DELETE"), "delete");
+    }
+    const std::string before = ReadBytes(file);
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    const bool added = database.Add(ExpectedAttack(0, 1));
+    if (c.ours) {
+        EXPECT_EQ(database.state(), RecordsState::Ready) << database.problem();
+        EXPECT_TRUE(added);
+        EXPECT_EQ(database.All()->size(), 2u);
+        EXPECT_EQ(Query(file, "PRAGMA application_id"), std::to_string(0x436f7276));
+        return;
+    }
+    EXPECT_EQ(database.state(), RecordsState::Unavailable);
+    EXPECT_NE(database.problem().find("記録のデータベースではありません"), std::string::npos)
+        << database.problem();
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(database.All());
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Foreign, ForeignFileTest, ::testing::ValuesIn(kForeignCases),
+                         [](const ::testing::TestParamInfo<ForeignCase>& test) {
+                             return settings_test::TestName(test.param.name);
+                         });
+
+// A newer game killed while it wrote left its log: neither the file nor the log changes.
+TEST_F(DatabaseTest, ANewerSchemasLogIsNeverWritten) {
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        ASSERT_TRUE(database.Add(ExpectedAttack(0, 0)));
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    // As a process killed before it closed: its log stays, with its writes in it.
+    ASSERT_EQ(sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "PRAGMA user_version = 2; CREATE TABLE later (x);"
+                           "INSERT INTO attacks (started_utc, outcome, total_tenths)"
+                           " VALUES ('2027-01-01T00:00:00Z', 'won', 5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+    const fs::path log = file.string() + "-wal";
+    ASSERT_GT(fs::file_size(log), 0u);
+    const std::string fileBefore = ReadBytes(file);
+    const std::string logBefore = ReadBytes(log);
+
+    testing::internal::CaptureStderr();
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    EXPECT_FALSE(database.Add(ExpectedAttack(0, 1)));
+    EXPECT_FALSE(database.Clear());
+    const std::optional<std::vector<AttackRecord>> all = database.All();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(database.state(), RecordsState::ReadOnlyNewerSchema);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 2u);
+    EXPECT_EQ(ReadBytes(file), fileBefore);
+    EXPECT_EQ(ReadBytes(log), logBefore);
+}
+
+// Cut inside its last pages, a file still opens in SQLite and shows the rows that are left: the
+// header's page count tells that it is damaged, and it is never written.
+TEST_F(DatabaseTest, AFileShorterThanItsHeaderSaysIsDamagedAndNeverWritten) {
+    for (const std::uintmax_t cut : {std::uintmax_t{1}, std::uintmax_t{2000}}) {
+        SCOPED_TRACE("cut by " + std::to_string(cut));
+        fs::remove(file);
+        {
+            RecordsDatabase database = RecordsDatabase::Open(file);
+            for (int index = 0; index < 400; ++index) {
+                ASSERT_TRUE(database.Add(ExpectedAttack(0, index)));
+            }
+        }
+        fs::resize_file(file, fs::file_size(file) - cut);
+        const std::string before = ReadBytes(file);
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        EXPECT_EQ(database.state(), RecordsState::Unavailable);
+        EXPECT_NE(database.problem().find("ファイルが壊れています"), std::string::npos)
+            << database.problem();
+        EXPECT_FALSE(database.All());
+        EXPECT_FALSE(database.Add(ExpectedAttack(1, 0)));
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
+
+// A link at the path is followed only to a regular file; to a device it is refused before SQLite
+// opens it, and no journal is made beside the device.
+TEST_F(DatabaseTest, ALinkToSomethingThatIsNoRegularFileIsRefused) {
+    const fs::path real = directory.path() / "elsewhere.sqlite";
+    ASSERT_EQ(RecordsDatabase::Open(real).state(), RecordsState::Ready);
+    fs::create_symlink(real, file);
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        ASSERT_TRUE(database.Add(ExpectedAttack(0, 0))) << database.problem();
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(Query(real, "SELECT count(*) FROM attacks"), "1");
+    }
+    fs::remove(file);
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a link to /dev/zero makes a journal beside it only for root";
+    }
+    ASSERT_FALSE(fs::exists("/dev/zero-journal")) << "left by something else";
+    fs::create_symlink("/dev/zero", file);
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    const bool added = database.Add(ExpectedAttack(0, 1));
+    const bool journalMade = fs::exists("/dev/zero-journal") || fs::exists("/dev/zero-wal");
+    fs::remove("/dev/zero-journal");
+    fs::remove("/dev/zero-wal");
+    EXPECT_FALSE(journalMade);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(database.state(), RecordsState::Unavailable);
+    EXPECT_NE(database.problem().find(file.string()), std::string::npos) << database.problem();
 }
 
 // A file that is no usable database: SQLite is asked to open, read and write it, and each time

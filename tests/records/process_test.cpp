@@ -200,6 +200,33 @@ TEST_F(PermissionTest, AReadOnlyFileIsReadAndRefusesTheAttack) {
     EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A history in a folder the player may read but not write: every attack is shown, nothing is
+// made beside the file, and the problem says why no attack is stored.
+TEST_F(PermissionTest, AHistoryInAFolderClosedToThePlayerIsReadWhole) {
+    const fs::path closed = directory.path() / "closed";
+    fs::create_directory(closed);
+    const fs::path file = closed / "corvil.records.sqlite";
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        for (int index = 0; index < 50; ++index) {
+            ASSERT_TRUE(database.Add(ExpectedAttack(0, index)));
+        }
+    }
+    runner_->GiveAway(directory.path());
+    fs::permissions(closed,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string before = ReadBytes(file);
+    const std::string said = Probe(file);
+    fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(said.find("add refused\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("read 50\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("problem ファイルに書き込めません: " + file.string()), std::string::npos)
+        << said;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
+}
+
 TEST_F(PermissionTest, AFolderClosedToThePlayerRefusesTheAttack) {
     const fs::path closed = directory.path() / "closed";
     fs::create_directory(closed);

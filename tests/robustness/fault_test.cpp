@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "records/records_database.h"
 #include "settings/settings_file.h"
 #include "x_server.h"
 
@@ -394,6 +395,36 @@ TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder)
     const Outcome second = runner.Drive(Executable());
     ExpectPlaced(second, 7, 9);
     EXPECT_EQ(second.Line("best"), std::vector<std::string>{"41.2"});
+}
+
+// The attacks of games that end as the game does, the process gone at once: the records file
+// alone holds them, as a player who backs up that file expects, and a backup put back between
+// two games is the history the next game goes on from.
+TEST_F(GameFaults, TheRecordsFileAloneHoldsEveryGamesAttacks) {
+    const fs::path records = Executable().parent_path() / "corvil.records.sqlite";
+    const fs::path backup = folder_.path() / "backup.sqlite";
+    const fs::path copy = folder_.path() / "copy" / "corvil.records.sqlite";
+    fs::create_directories(copy.parent_path());
+    const auto attacksIn = [](const fs::path& file) {
+        const corvil::records::RecordsDatabase database =
+            corvil::records::RecordsDatabase::Open(file);
+        return database.All().value_or(std::vector<corvil::records::AttackRecord>{}).size();
+    };
+    Runner runner(folder_.path());
+    for (std::size_t game = 1; game <= 3; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        const Outcome outcome = runner.Drive(Executable(), {"attack", "45", "close"});
+        ASSERT_TRUE(outcome.exited()) << outcome.output;
+        // The file alone, as a player copies it.
+        fs::copy_file(records, copy, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(attacksIn(copy), game == 3 ? 2u : game);
+        if (game == 1) {
+            fs::copy_file(records, backup);
+        } else if (game == 2) {
+            fs::copy_file(backup, records, fs::copy_options::overwrite_existing);
+        }
+    }
+    EXPECT_EQ(attacksIn(records), 2u);
 }
 
 // A tmpfs of 64 KiB, filled up; skipped where this process may not mount one.

@@ -11,9 +11,11 @@
 #include "ui/Form1.h"
 #include "ui/program_look.h"
 
-// Usage: corvil_game_driver EXECUTABLE [move X Y] [close]
+// Usage: corvil_game_driver EXECUTABLE [move X Y] [attack TICKS] [close]
 // Prints "placed X Y" (the window's place in pixels), "best TEXT" (the menu's best time) and
-// "ready"; a close then saves the position and prints "saved" as the process ends.
+// "ready"; an attack starts a time attack from the menu and lets TICKS tenths pass, past the
+// countdown; a close then saves the position, keeps the attack under way as abandoned and prints
+// "saved" as the process ends.
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s EXECUTABLE [move X Y] [close]\n", argv[0]);
@@ -39,6 +41,12 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "move") == 0 && i + 2 < argc) {
             form.move(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
             i += 2;
+        } else if (std::strcmp(argv[i], "attack") == 0 && i + 1 < argc) {
+            form.mTimeAClick();
+            for (int tick = std::atoi(argv[i + 1]); tick > 0; --tick) {
+                form.Timer1Timer();
+            }
+            ++i;
         } else if (std::strcmp(argv[i], "close") == 0) {
             close = true;
         }

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string_view>
 
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +17,9 @@
 
 #include "records/attack_record.h"
 #include "records/records_database.h"
+#include "ui/AttackChart.h"
+#include "ui/AttackTableModel.h"
+#include "ui/RecordsWindow.h"
 #include "ui/frmMenu.h"
 #include "ui_test_support.h"
 
@@ -161,6 +166,89 @@ class AttackRecordsTest : public QObject {
         Play(*form, {30, 9, kSolve, kSolve, kSolve});
         QCOMPARE(database.All()->size(), std::size_t{1});
         QCOMPARE(&form->recordsDatabase(), &database);
+    }
+
+    // The clock set back a day between two attacks: the last ten and the chart follow the order
+    // the attacks were played in, not their dates. Runs under libfaketime, whose time the test
+    // sets through the file that FAKETIME_TIMESTAMP_FILE names.
+    void theLastTenFollowThePlayWhenTheClockIsSetBack() {
+        const char* clockFile = std::getenv("FAKETIME_TIMESTAMP_FILE");
+        const char* preload = std::getenv("LD_PRELOAD");
+        if (clockFile == nullptr || preload == nullptr ||
+            std::string_view(preload).find("libfaketime") == std::string_view::npos) {
+            QSKIP("needs libfaketime, as ctest's ui.attack_records_test.clock_set_back runs it");
+        }
+        struct RemoveClockFile {
+            const char* path;
+            ~RemoveClockFile() { fs::remove(path); }
+        } removeClockFile{clockFile};
+        const auto setClock = [clockFile](const char* moment) {
+            std::ofstream(clockFile) << "@" << moment << "\n";
+        };
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        // Twelve won attacks of 1.0 s to 12.0 s; the last six after the clock went back a day.
+        for (int attack = 0; attack < 12; ++attack) {
+            setClock(attack < 6 ? "2027-01-10 12:00:00" : "2027-01-09 12:00:00");
+            StartAttack(*form);
+            Play(*form, {30, (attack + 1) * 10, kSolve, kSolve, kSolve});
+        }
+        const std::vector<AttackRecord> stored = StoredAttacks(folder);
+        QCOMPARE(stored.size(), std::size_t{12});
+        // Newest first: the first six stored read a later day than the last six.
+        QVERIFY2(stored[0].startedUtc < stored[11].startedUtc,
+                 (stored[0].startedUtc + " " + stored[11].startedUtc).c_str());
+
+        form->ShowRecords();
+        RecordsWindow* window = form->recordsWindow();
+        // The last ten played: 3.0 s to 12.0 s.
+        QCOMPARE(Find<QLabel>(*window, QStringLiteral("summaryMeanOfLastTen"))->text(),
+                 QStringLiteral("7.50 秒"));
+        const std::vector<records::ChartPoint>& series =
+            Find<AttackChart>(*window, QStringLiteral("chart"))->series();
+        QCOMPARE(series.size(), std::size_t{12});
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            QCOMPARE(series[k].totalTenths, static_cast<std::int32_t>((k + 1) * 10));
+        }
+    }
+
+    // The history deleted, or another file put in its place, while the game runs: the next
+    // attacks go to what the path names then, and a records window open meanwhile shows that.
+    void laterAttacksGoToTheFileThePathNamesNow() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageAnswerer messages;
+        StartAttack(*form);
+        Play(*form, {30, 9, kSolve, kSolve, kSolve});
+        QCOMPARE(StoredAttacks(folder).size(), std::size_t{1});
+        form->ShowRecords();
+
+        fs::remove(RecordsFile(folder));
+        for (int attack = 0; attack < 2; ++attack) {
+            StartAttack(*form);
+            Play(*form, {30, 12, kSolve, kSolve, kSolve});
+        }
+        QCOMPARE(StoredAttacks(folder).size(), std::size_t{2});
+        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
+
+        // A backup of one attack put in its place: the next attack is stored beside it.
+        const fs::path backup = RecordsFile(folder).parent_path() / "backup.sqlite";
+        {
+            records::RecordsDatabase other = records::RecordsDatabase::Open(backup);
+            QVERIFY(other.Add({0, Now(), AttackOutcome::TimeUp, 10000, {}}));
+        }
+        fs::rename(backup, RecordsFile(folder));
+        StartAttack(*form);
+        Play(*form, {30, 15, kSolve, kSolve, kSolve});
+        const std::vector<AttackRecord> stored = StoredAttacks(folder);
+        QCOMPARE(stored.size(), std::size_t{2});
+        QCOMPARE(static_cast<int>(stored.back().outcome), static_cast<int>(AttackOutcome::TimeUp));
+        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
     }
 
     // An attack that ends while another copy holds the database is not lost: it waits, the

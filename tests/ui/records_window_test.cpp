@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include "records/csv_export.h"
 #include "records/records_database.h"
@@ -415,6 +416,68 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(CsvFiles(folder), QStringList());
     }
 
+    // A disk that fills up while the file is written: no file, empty or cut, is left, and the
+    // window says why in Japanese.
+    void anExportOntoAFullDiskLeavesNoFile() {
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        const std::filesystem::path disk = PathOf(folder, "disk");
+        std::filesystem::create_directory(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") !=
+            0) {
+            QSKIP("needs to mount a small tmpfs, as root may; the full disk is not tested");
+        }
+        struct Unmount {
+            std::filesystem::path path;
+            ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+        } unmount{disk};
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(1024, 'f');
+            for (int k = 0; k < 60; ++k) {
+                filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+            }
+        }
+        RecordsWindow window(database, {});
+        window.show();
+        const QString chosen = QString::fromStdString((disk / "records.csv").string());
+        window.SetChooseSaveFile(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        // The fixture's few rows onto a disk with no room at all, then thousands onto one with a
+        // little room, which the first bytes fill.
+        for (const bool wholly : {true, false}) {
+            if (wholly) {
+                std::ofstream filler(disk / "filler", std::ios::binary | std::ios::app);
+                const std::string block(512, 'f');
+                for (int k = 0; k < 16 && filler; ++k) {
+                    filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+                    filler.flush();
+                }
+            } else {
+                std::filesystem::resize_file(disk / "filler", 60 * 1024);
+                sqlite3* handle = nullptr;
+                QCOMPARE(sqlite3_open(PathOf(folder, "r.sqlite").c_str(), &handle), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(handle,
+                                      "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1"
+                                      " FROM n WHERE k < 2000) INSERT INTO attacks (started_utc,"
+                                      " outcome, total_tenths) SELECT '2026-12-06T08:00:00Z',"
+                                      " 'won', k FROM n",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(handle);
+            }
+            window.Reload();
+            window.ExportCsv();
+            QCOMPARE(Figure(window, "statusLine"),
+                     QStringLiteral("CSV を書き出せませんでした: ディスクがいっぱいです"));
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+                left.push_back(entry.path().filename().string());
+            }
+            QCOMPARE(left, std::vector<std::string>{"filler"});
+        }
+    }
+
     void clearsTheHistoryOnlyAfterAYes_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("rowsAfter");
@@ -544,6 +607,113 @@ class RecordsWindowTest : public QObject {
         QVERIFY(!closing || !closing->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closing.isNull());
+    }
+
+    // An attack stored while the window is open is added where reading everything again would
+    // put it, in any sort, with the same figures and chart; one that does not follow the rows
+    // shown (another copy's attacks between, another file) makes the window read it all.
+    void addsAStoredAttackAsAFullReadingWouldShowIt_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("newest first") << int{AttackTableModel::Date} << int{Qt::DescendingOrder};
+        QTest::newRow("fastest first") << int{AttackTableModel::Total} << int{Qt::AscendingOrder};
+        QTest::newRow("by the second split")
+            << int{AttackTableModel::Split2} << int{Qt::DescendingOrder};
+        QTest::newRow("by outcome") << int{AttackTableModel::Outcome} << int{Qt::AscendingOrder};
+    }
+    void addsAStoredAttackAsAFullReadingWouldShowIt() {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QTemporaryDir folder;
+        const std::filesystem::path path = PathOf(folder, "r.sqlite");
+        records::RecordsDatabase database = FixtureDatabase(path);
+        RecordsWindow window(database, {});
+        window.show();
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        const auto shown = [&] {
+            QStringList all;
+            for (int row = 0; row < window.model().rowCount(); ++row) {
+                all << Row(window.model(), row).join(QLatin1Char('|'));
+            }
+            for (const char* name : {"summaryRun", "summaryWon", "summaryBest", "summaryMedian",
+                                     "summaryMean", "summaryMeanOfLastTen"}) {
+                all << Figure(window, name);
+            }
+            for (const records::ChartPoint& point :
+                 Find<AttackChart>(window, QStringLiteral("chart"))->series()) {
+                all << QStringLiteral("%1/%2").arg(point.totalTenths).arg(point.bestSoFarTenths);
+            }
+            return all;
+        };
+        const std::vector<AttackRecord> added = {
+            {0, "2026-12-01T08:00:00Z", AttackOutcome::Won, 380, {100, 200, 380}},
+            {0, "2026-12-07T08:00:00Z", AttackOutcome::TimeUp, 10000, {50}},
+            {0, "2026-12-07T08:00:00Z", AttackOutcome::Won, 200, {60, 120, 200}},
+            {0, "2026-12-02T08:00:00Z", AttackOutcome::Abandoned, 55, {}},
+        };
+        for (AttackRecord attack : added) {
+            QVERIFY(database.Add(attack));
+            attack.id = database.lastAddedId();
+            window.AddStored(attack);
+            const QStringList incremental = shown();
+            window.Reload();
+            table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+            QCOMPARE(incremental, shown());
+        }
+        const int rows = window.model().rowCount();
+
+        // Another copy stores one, then this one another: both are shown.
+        {
+            records::RecordsDatabase other = records::RecordsDatabase::Open(path);
+            QVERIFY(other.Add(added[0]));
+        }
+        AttackRecord mine = added[2];
+        QVERIFY(database.Add(mine));
+        mine.id = database.lastAddedId();
+        window.AddStored(mine);
+        QCOMPARE(window.model().rowCount(), rows + 2);
+
+        // The file deleted: the next attack starts a new history, which the window shows alone.
+        std::filesystem::remove(path);
+        QVERIFY(database.Add(mine));
+        mine.id = database.lastAddedId();
+        window.AddStored(mine);
+        QCOMPARE(window.model().rowCount(), 1);
+        QCOMPARE(Figure(window, "summaryRun"), QStringLiteral("1"));
+    }
+
+    // A database that another copy holds while the window opens shows the problem; once it is
+    // free, choosing 記録… again reads it afresh, and nothing of the problem stays.
+    void triesAgainAtEachOpeningAfterAFailedRead() {
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        const std::filesystem::path file =
+            folder.executable().parent_path() / "corvil.records.sqlite";
+        FixtureDatabase(file);
+        auto form = folder.MakeForm();
+        form->show();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                              " DELETE FROM attacks WHERE id < 0;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        ChooseRecordsFromPopup();
+        form->menuForm().Popup({10, 10});
+        RecordsWindow* window = form->recordsWindow();
+        QVERIFY(window != nullptr);
+        auto* line = Find<QLabel>(*window, QStringLiteral("problemLine"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(window->model().rowCount(), 0);
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ChooseRecordsFromPopup();
+        form->menuForm().Popup({10, 10});
+        QVERIFY2(!line->isVisible(), qPrintable(line->text()));
+        QCOMPARE(window->model().rowCount(), 5);
+        QVERIFY(Find<QPushButton>(*window, QStringLiteral("clearButton"))->isEnabled());
     }
 
     // The window's one font sets every text of it: a larger one widens the table's columns and

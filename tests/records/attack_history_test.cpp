@@ -1,0 +1,75 @@
+// The records window's compact history: every attack comes back as the database gave it, dates
+// in any form included, and its figures are those of the full list.
+#include "records/attack_history.h"
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/records/records_test_support.h"
+
+namespace corvil::records {
+namespace {
+
+TEST(AttackHistory, GivesBackEveryAttackAsStoredWhateverItsStart) {
+    std::vector<AttackRecord> attacks;
+    for (int index = 0; index < 8; ++index) {
+        attacks.push_back(records_test::ExpectedAttack(3, index));
+        attacks.back().id = index + 1;
+    }
+    // Starts that another program or a damaged file may hold: kept as text, never changed.
+    const char* const odd[] = {"not a date",           "2026-02-30T00:00:00Z",
+                               "2026-12-20T24:00:00Z", "2026-12-20T13:45:07+09:00",
+                               "2026-12-20 13:45:07Z", ""};
+    for (std::size_t k = 0; k < std::size(odd); ++k) {
+        attacks[k].startedUtc = odd[k];
+    }
+    attacks[7].startedUtc = "1969-12-31T23:59:59Z";
+    attacks[6].totalTenths = -40;
+    AttackHistory history;
+    for (const AttackRecord& attack : attacks) {
+        history.Append(attack);
+    }
+    ASSERT_EQ(history.size(), attacks.size());
+    for (std::size_t k = 0; k < attacks.size(); ++k) {
+        EXPECT_EQ(history.Record(k), attacks[k]) << k;
+    }
+    EXPECT_LT(history[0].startedSeconds, history[7].startedSeconds);
+    EXPECT_EQ(history[7].startedSeconds, -1);
+}
+
+TEST(AttackHistory, HasTheFiguresAndTheChartOfTheFullList) {
+    std::mt19937 random(29);
+    std::vector<AttackRecord> newestFirst;
+    AttackHistory history;
+    for (int index = 0; index < 500; ++index) {
+        AttackRecord attack = records_test::ExpectedAttack(1, index);
+        attack.id = index + 1;
+        attack.outcome = static_cast<AttackOutcome>(random() % 3);
+        attack.totalTenths = static_cast<std::int32_t>(random() % 3000) - 10;
+        history.Append(attack);
+        newestFirst.insert(newestFirst.begin(), attack);
+    }
+    const AttackSummary full = Summarize(newestFirst);
+    const AttackSummary kept = history.Summary();
+    EXPECT_EQ(kept.run, full.run);
+    EXPECT_EQ(kept.won, full.won);
+    EXPECT_EQ(kept.bestTenths, full.bestTenths);
+    EXPECT_EQ(kept.medianTenths, full.medianTenths);
+    EXPECT_EQ(kept.meanTenths, full.meanTenths);
+    EXPECT_EQ(kept.meanOfLastTenTenths, full.meanOfLastTenTenths);
+    const std::vector<ChartPoint> fullSeries = ChartSeries(newestFirst);
+    const std::vector<ChartBar> bars = history.ChartBars();
+    ASSERT_EQ(bars.size(), fullSeries.size());
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        EXPECT_EQ(bars[k].totalTenths, fullSeries[k].totalTenths);
+        EXPECT_EQ(bars[k].bestSoFarTenths, fullSeries[k].bestSoFarTenths);
+        EXPECT_EQ(std::vector<std::int32_t>(bars[k].splitTenths.begin(),
+                                            bars[k].splitTenths.begin() + bars[k].splitCount),
+                  fullSeries[k].splitTenths);
+    }
+}
+
+}  // namespace
+}  // namespace corvil::records
