@@ -32,6 +32,8 @@
 
 #include "core/answer_check.h"
 #include "core/board.h"
+#include "core/board_layout.h"
+#include "core/hint.h"
 #include "core/random_source.h"
 #include "core/texts.h"
 #include "timing.h"
@@ -484,8 +486,49 @@ void BM_JudgeSolvedBoard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The hint on an empty board of dealt puzzles, which the solver answers from every solution.
+void BM_HintDealtPuzzle(benchmark::State& state) {
+    corvil::DefaultRandom random(12345);
+    std::vector<corvil::Board> boards(1000);
+    for (corvil::Board& board : boards) {
+        corvil::SetUpBoard(board, corvil::layout::BoardHomes(), corvil::layout::BoardSlots());
+        corvil::NewQuestion(board, random);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corvil::ChooseHint(boards[next], {}));
+        next = (next + 1) % boards.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The hardest case: the puzzle with the most solutions (every equation 9 as a sum: 3840), on a
+// full board with two tiles exchanged, so that every solution is weighed against it.
+void BM_HintWorstBoard(benchmark::State& state) {
+    corvil::Board board;
+    corvil::SetUpBoard(board, corvil::layout::BoardHomes(), corvil::layout::BoardSlots());
+    const std::array<int, corvil::kSlotCount> tiles{0, 1, 2, 3, 4, 9, 8, 7, 5, 6};
+    for (int s = 0; s < corvil::kSlotCount; ++s) {
+        board.slotText[s] = std::to_string(tiles[s]);
+    }
+    for (int i = 0; i < corvil::kEquationCount; ++i) {
+        board.opText[i] = corvil::text::kPlus;
+        board.resultText[i] = "9";
+    }
+    const std::vector<int> placedOrder(tiles.begin(), tiles.end());
+    if (corvil::ChooseHint(board, placedOrder).kind != corvil::HintKind::SendTileHome) {
+        state.SkipWithError("the hand-made board is not wrong");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corvil::ChooseHint(board, placedOrder));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_DealPuzzle)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_JudgeSolvedBoard)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HintDealtPuzzle)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HintWorstBoard)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // Keeps the median rate of each benchmark.
 class MedianRates : public benchmark::BenchmarkReporter {
@@ -515,6 +558,27 @@ std::map<std::string, double> MeasureCore(const char* argv0) {
 
 std::string Verdict(bool met) {
     return met ? "met" : "**missed**";
+}
+
+// The core's rows of the table. A hint answers well within a frame of 60 Hz when it takes less
+// than a millisecond.
+std::string CoreRows(const std::map<std::string, double>& core) {
+    const auto rate = [&](const char* name) {
+        const auto found = core.find(name);
+        return found == core.end() ? 0.0 : found->second;
+    };
+    constexpr double kHintTargetUs = 1000;
+    const auto hintRow = [&](const char* name, const char* benchmark) {
+        const double us = rate(benchmark) > 0 ? 1e6 / rate(benchmark) : 0;
+        return "| Hint chosen, " + std::string(name) + " (µs) | " + Format("%.1f", us) +
+               " | – | – | < 1 ms | " + Verdict(us > 0 && us < kHintTargetUs) + " |\n";
+    };
+    return "| Puzzles dealt per second | " + Format("%.3g", rate("BM_DealPuzzle")) +
+           " | – | – | for the record | – |\n" + "| Solved boards judged per second | " +
+           Format("%.3g", rate("BM_JudgeSolvedBoard")) + " | – | – | for the record | – |\n" +
+           hintRow("an empty board of a dealt puzzle", "BM_HintDealtPuzzle") +
+           hintRow("the puzzle of the most solutions (3840), a wrong full board",
+                   "BM_HintWorstBoard");
 }
 
 std::string Today() {
@@ -604,11 +668,20 @@ std::string StartUpNote(const StartUpResult& startUp, int rounds) {
 
 }  // namespace
 
-// Usage: corvil_bench [RESULTS_FILE | --start-up]
-// With --start-up, measures start-up and memory alone and prints their rows.
+constexpr const char* kCoreNote =
+    "- The core: Google Benchmark, median of 7 repetitions. A hint solves the puzzle whole each "
+    "time: on a dealt puzzle over 1000 of a fixed seed in turn, and on the hardest board.\n";
+
+// Usage: corvil_bench [RESULTS_FILE | --start-up | --core]
+// With --start-up, measures start-up and memory alone and prints their rows; with --core, the
+// core's speed alone.
 // CORVIL_BENCH_ROUNDS (start-up rounds, 61) and CORVIL_BENCH_CLOCK_SECONDS (60) shorten a trial.
 int main(int argc, char* argv[]) {
     const bool startUpOnly = argc > 1 && std::string_view(argv[1]) == "--start-up";
+    if (argc > 1 && std::string_view(argv[1]) == "--core") {
+        std::printf("%s\n%s", CoreRows(MeasureCore(argv[0])).c_str(), kCoreNote);
+        return 0;
+    }
     // One start varies by a tenth or more on a busy machine: 61 rounds put the median ratio within
     // about two hundredths.
     const int rounds = std::max(1, EnvironmentInt("CORVIL_BENCH_ROUNDS", 61));
@@ -702,14 +775,7 @@ int main(int argc, char* argv[]) {
     };
     clockRow("idle", idleClock);
     clockRow("a tile held, every core busy", busyClock);
-    const auto rate = [&](const char* name) {
-        const auto found = core.find(name);
-        return found == core.end() ? 0.0 : found->second;
-    };
-    table << "| Puzzles dealt per second | " << Format("%.3g", rate("BM_DealPuzzle"))
-          << " | – | – | for the record | – |\n";
-    table << "| Solved boards judged per second | " << Format("%.3g", rate("BM_JudgeSolvedBoard"))
-          << " | – | – | for the record | – |\n";
+    table << CoreRows(core);
     table << records.rows << recordsWindow.rows;
 
     utsname system{};
@@ -737,8 +803,7 @@ int main(int argc, char* argv[]) {
               "tile in a drag by a left press that is never released, with one busy "
               "loop per core running. \"Latest tick\" is the largest lateness of a "
               "tick against its ideal moment.\n"
-           << "- The core: Google Benchmark, median of 7 repetitions.\n"
-           << records.note << recordsWindow.note;
+           << kCoreNote << records.note << recordsWindow.note;
     std::printf("%s", report.str().c_str());
     if (argc > 1) {
         std::ofstream(argv[1]) << report.str();

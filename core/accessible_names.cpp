@@ -14,17 +14,15 @@ namespace corvil {
 
 namespace {
 
-// The equations in reading order: by the place of their left operand, top row first.
+// The equations in reading order: by the place of their left operand, slot i of equation i.
 constexpr std::array<int, kEquationCount> ScreenOrder() {
     std::array<int, kEquationCount> order{};
-    for (int i = 0; i < kEquationCount; ++i) {
-        order[i] = i;
+    int next = 0;
+    for (const int slot : layout::SlotsInScreenOrder()) {
+        if (slot < kEquationCount) {
+            order[next++] = slot;
+        }
     }
-    std::sort(order.begin(), order.end(), [](int a, int b) {
-        const TwipPoint left = layout::kSlotCorners[a];
-        const TwipPoint right = layout::kSlotCorners[b];
-        return left.y != right.y ? left.y < right.y : left.x < right.x;
-    });
     return order;
 }
 

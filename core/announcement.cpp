@@ -1,6 +1,7 @@
 // What a screen reader is told after each operation, worked out from the scenes around it.
 #include "core/announcement.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/accessible_names.h"
@@ -107,6 +108,32 @@ std::string TickOutcome(const Scene& before, const Scene& after) {
     return {};
 }
 
+std::string HintOutcome(const Scene& before, const Scene& after) {
+    if (before.attackRunning) {
+        return std::string(text::kNoHintDuringAttack);
+    }
+    if (Locked(before)) {
+        return LockNotice(before);
+    }
+    if (before.slotTile == after.slotTile) {
+        const bool full =
+            std::all_of(before.slotTile.begin(), before.slotTile.end(),
+                        [](const std::optional<int>& tile) { return tile.has_value(); });
+        return full && before.solved ? std::string(text::kHintSolved) : std::string();
+    }
+    return std::string(text::kHint) + TileMoves(before, after);
+}
+
+std::string HistoryOutcome(bool undo, const Scene& before, const Scene& after) {
+    if (Locked(before)) {
+        return LockNotice(before);
+    }
+    if (before.slotTile == after.slotTile) {
+        return std::string(undo ? text::kNothingToUndo : text::kNothingToRedo);
+    }
+    return std::string(undo ? text::kUndone : text::kRedone) + TileMoves(before, after);
+}
+
 }  // namespace
 
 std::string Announcement(Operation operation, const Scene& before, const Scene& after) {
@@ -124,6 +151,11 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
             return TickOutcome(before, after);
         case Operation::Next:
             return std::string(text::kNextPuzzle) + BriefPuzzle(after);
+        case Operation::Hint:
+            return HintOutcome(before, after);
+        case Operation::Undo:
+        case Operation::Redo:
+            return HistoryOutcome(operation == Operation::Undo, before, after);
         case Operation::MoveCursor:
             // The first arrow key only shows the cursor, where the focus then tells it stands.
             return before.cursorSlot && before.cursorSlot == after.cursorSlot

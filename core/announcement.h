@@ -15,6 +15,9 @@ enum class Operation {
     Tick,         // the clock of a time attack
     Next,         // the hidden next button
     MoveCursor,   // an arrow key
+    Hint,         // one tile into its slot, or one home, for a player who is stuck
+    Undo,         // the last tile move taken back
+    Redo,         // the last move taken back made again
 };
 
 // The words for what changed, or "" when nothing a listener needs to hear did: the focus tells

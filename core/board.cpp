@@ -64,6 +64,7 @@ void NewQuestion(Board& board, RandomSource& random) {
         board.tileLeft[d] = static_cast<float>(board.homeX[d]);
         board.tileTop[d] = static_cast<float>(board.homeY[d]);
     }
+    ++board.puzzlesDealt;
 }
 
 }  // namespace corvil

@@ -30,6 +30,8 @@ struct Board {
     std::array<std::string, kEquationCount> opText{};
     std::array<std::string, kEquationCount> resultText{};
     std::string instructionText;
+    // Counts the puzzles dealt: the moves made on one puzzle are no moves on the next.
+    std::uint64_t puzzlesDealt = 0;
 };
 
 struct TileHome {

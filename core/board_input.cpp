@@ -76,6 +76,16 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::ReadEquations:
             session_.Say(AllEquationsText(session_.game().board));
             return {};
+        // Each changes the board under the chosen tile, which it lets go.
+        case GameKey::Hint:
+            chosenTile_.reset();
+            return Refused(session_.Hint());
+        case GameKey::Undo:
+            chosenTile_.reset();
+            return Refused(session_.Undo());
+        case GameKey::Redo:
+            chosenTile_.reset();
+            return Refused(session_.Redo());
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};

@@ -58,6 +58,10 @@ enum class GameKey {
     ReadEquation,   // the cursor's equation, whole
     ReadEquations,  // the five equations, in the order they stand on the screen
     ReadStatus,     // the clock and the score
+    // For a player who is stuck, and for second thoughts.
+    Hint,  // one more tile into its slot, or one placed tile home
+    Undo,  // takes the last tile move back
+    Redo,  // makes the last move taken back again
 };
 
 constexpr GameKey DigitKey(int digit) {

@@ -2,6 +2,7 @@
 // the window, the board and the tests all read.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "core/board.h"
@@ -48,6 +49,20 @@ inline constexpr std::array<SlotRect, kSlotCount> BoardSlots() {
                     static_cast<float>(kSlotWidth), static_cast<float>(kSlotHeight)};
     }
     return rects;
+}
+
+// The slots in the order they are read on the screen: the top row first, each row left to right.
+inline constexpr std::array<int, kSlotCount> SlotsInScreenOrder() {
+    std::array<int, kSlotCount> order{};
+    for (int s = 0; s < kSlotCount; ++s) {
+        order[s] = s;
+    }
+    std::sort(order.begin(), order.end(), [](int a, int b) {
+        const TwipPoint first = kSlotCorners[a];
+        const TwipPoint second = kSlotCorners[b];
+        return first.y != second.y ? first.y < second.y : first.x < second.x;
+    });
+    return order;
 }
 
 }  // namespace corvil::layout

@@ -8,6 +8,7 @@
 #include "core/answer_check.h"
 #include "core/attack_steps.h"
 #include "core/board_layout.h"
+#include "core/hint.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
 
@@ -40,6 +41,7 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
     game_.board.instructionText = text::kInstruction;
     LoadBestTime(game_.attack, storedBestTime);
     NewQuestion(game_.board, game_.random);
+    historyPuzzle_ = game_.board.puzzlesDealt;
 }
 
 Refusal GameSession::Busy() const {
@@ -108,6 +110,57 @@ Refusal GameSession::Next() {
     });
 }
 
+Refusal GameSession::Hint() {
+    return Announced(Operation::Hint, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (game_.attack.timer1Enabled) {
+            return Refusal::AttackRunning;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        const corvil::Hint hint = ChooseHint(game_.board, history_.PlacedOrder());
+        switch (hint.kind) {
+            case HintKind::PlaceTile:
+                corvil::PlaceTile(game_, hint.tile, hint.slot);
+                return Refusal::None;
+            case HintKind::SendTileHome:
+                corvil::ClearSlot(game_, hint.slot);
+                return Refusal::None;
+            case HintKind::Solved:
+                return Refusal::None;
+            case HintKind::NoSolution:
+                break;
+        }
+        return Refusal::Unavailable;
+    });
+}
+
+Refusal GameSession::Undo() {
+    return Announced(Operation::Undo, [&] { return Restore([&] { return history_.Undo(); }); });
+}
+
+Refusal GameSession::Redo() {
+    return Announced(Operation::Redo, [&] { return Restore([&] { return history_.Redo(); }); });
+}
+
+Refusal GameSession::Restore(const std::function<std::optional<SlotTiles>()>& step) {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    if (TilesLocked(game_.attack)) {
+        return Refusal::TilesLocked;
+    }
+    const std::optional<SlotTiles> tiles = step();
+    if (!tiles) {
+        return Refusal::Unavailable;
+    }
+    SetSlotTiles(game_.board, *tiles);
+    return Refusal::None;
+}
+
 Refusal GameSession::OpenMenu() const {
     return Busy();
 }
@@ -143,9 +196,24 @@ Refusal GameSession::MoveTiles(bool indicesValid, const std::function<void()>& m
 
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
     const Scene before = CurrentScene();
+    const std::uint64_t puzzleBefore = game_.board.puzzlesDealt;
     const Refusal refusal = operate();
-    if (refusal == Refusal::None || refusal == Refusal::TilesLocked) {
-        Say(Announcement(operation, before, CurrentScene()));
+    const Scene after = CurrentScene();
+    if (game_.board.puzzlesDealt != historyPuzzle_) {
+        history_.Clear();
+        historyPuzzle_ = game_.board.puzzlesDealt;
+    }
+    if (refusal == Refusal::None &&
+        (operation == Operation::MoveTiles || operation == Operation::Hint)) {
+        // A puzzle dealt during a drag (by a tick) starts empty, and the drop is its first move.
+        const bool samePuzzle = game_.board.puzzlesDealt == puzzleBefore;
+        history_.Record(samePuzzle ? before.slotTile : SlotTiles{}, after.slotTile);
+    }
+    // Refusals that a player hears the reason for; having nothing to undo or redo among them.
+    const bool history = operation == Operation::Undo || operation == Operation::Redo;
+    if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
+        refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
+        Say(Announcement(operation, before, after));
     }
     return refusal;
 }

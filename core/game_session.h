@@ -13,6 +13,7 @@
 #include "core/board.h"
 #include "core/game.h"
 #include "core/game_view.h"
+#include "core/move_history.h"
 #include "core/random_source.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
@@ -41,6 +42,11 @@ class GameSession {
     Refusal StartAttack();
     // The hidden next button.
     Refusal Next();
+    // One more tile into its slot, or one placed tile home, while no attack runs.
+    Refusal Hint();
+    // The last tile move of the puzzle on screen taken back, and made again.
+    Refusal Undo();
+    Refusal Redo();
     // Whether the popup menu may open now; the window tells when it opens and closes.
     Refusal OpenMenu() const;
     void SetMenuOpen(bool open);
@@ -68,11 +74,14 @@ class GameSession {
     const Game& game() const { return game_; }
 
   private:
-    // Runs an operation and keeps the words for what it changed. A refused one says nothing,
-    // except that tiles which stay locked say why.
+    // Runs an operation, keeps the words for what it changed and the history of the tile moves.
+    // A refused one says nothing, except why the tiles stay locked, why there is no hint during
+    // an attack, and that there is nothing to undo or redo.
     Refusal Announced(Operation operation, const std::function<Refusal()>& operate);
     // A move of tiles, if nothing is busy, the indices are the board's and the tiles are free.
     Refusal MoveTiles(bool indicesValid, const std::function<void()>& move);
+    // Puts the tiles where a step back or forth in the history leaves them.
+    Refusal Restore(const std::function<std::optional<SlotTiles>()>& step);
 
     std::unique_ptr<RandomSource> random_;
     Game game_;
@@ -80,6 +89,9 @@ class GameSession {
     bool messageOpen_ = false;
     bool menuOpen_ = false;
     std::optional<int> heldTile_;
+    // The moves of the puzzle dealt as the `puzzlesDealt`-th.
+    MoveHistory history_;
+    std::uint64_t historyPuzzle_ = 0;
     std::string announcement_;
 };
 

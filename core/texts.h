@@ -53,5 +53,13 @@ inline constexpr std::string_view kLockedUntilNextAttack =
 inline constexpr std::string_view kLockedUntilRestart =
     "タイルはロックされています。ゲームを起動し直すと解除されます";
 inline constexpr std::string_view kEdge = "端です";
+inline constexpr std::string_view kHint = "ヒント: ";  // "ヒント: 式2の左に 4"
+inline constexpr std::string_view kHintSolved =
+    "ヒント: もう解けています。チェックを押してください";
+inline constexpr std::string_view kNoHintDuringAttack = "タイムアタック中はヒントを使えません";
+inline constexpr std::string_view kUndone = "元に戻す: ";  // "元に戻す: 4 を元の位置へ"
+inline constexpr std::string_view kRedone = "やり直し: ";
+inline constexpr std::string_view kNothingToUndo = "元に戻す操作はありません";
+inline constexpr std::string_view kNothingToRedo = "やり直す操作はありません";
 
 }  // namespace corvil::text

@@ -38,7 +38,7 @@ struct Form1Options {
     std::function<void()> endProcess = [] { std::_Exit(0); };
     // The puzzles' random source; by default one seeded from the clock.
     std::unique_ptr<RandomSource> random;
-    // The desktop's short beep, for an input that the locked tiles refuse.
+    // The desktop's short beep, for an input that the locked tiles or a running attack refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
 };
 

@@ -40,6 +40,20 @@ int ButtonCode(Qt::MouseButton button) {
     }
 }
 
+// Undo and redo as the desktop has them: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+std::optional<GameKey> HistoryKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier) {
+        return GameKey::Undo;
+    }
+    const bool redoZ =
+        event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (redoZ || (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier)) {
+        return GameKey::Redo;
+    }
+    return std::nullopt;
+}
+
 // The zoom keys: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or
 // the keypad.
 std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
@@ -167,6 +181,9 @@ std::optional<GameKey> InputTranslator::GameKeyOf(const QKeyEvent& event) {
     if (const std::optional<GameKey> zoomKey = ZoomKey(event)) {
         return zoomKey;
     }
+    if (const std::optional<GameKey> historyKey = HistoryKey(event)) {
+        return historyKey;
+    }
     const int key = event.key();
     const bool shiftF10 = key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier;
     if (key == Qt::Key_Menu || shiftF10) {
@@ -201,13 +218,15 @@ std::optional<GameKey> InputTranslator::GameKeyOf(const QKeyEvent& event) {
             return GameKey::ReadEquations;
         case Qt::Key_T:
             return GameKey::ReadStatus;
+        case Qt::Key_H:
+            return GameKey::Hint;
         default:
             return std::nullopt;
     }
 }
 
 bool InputTranslator::Follow(const InputOutcome& outcome) {
-    if (outcome.refusal == Refusal::TilesLocked) {
+    if (outcome.refusal == Refusal::TilesLocked || outcome.refusal == Refusal::AttackRunning) {
         actions_.beep();
     }
     if (outcome.zoom) {

@@ -186,6 +186,10 @@ TEST_F(InputTest, AClickChoosesATileAndTheNextClickPutsItOrLetsItGo) {
         // The button clicks by itself.
         {"a click on a button", [&] { return PressOn(PressTarget::Button, 3600, 1500); }, false},
         {"a moved tile", [&] { return PressTile(6, DragOutcome::Moved); }, true},
+        // The board changes under the choice.
+        {"a hint", [&] { return input().Key(GameKey::Hint); }, true},
+        {"undo", [&] { return input().Key(GameKey::Undo); }, true},
+        {"redo", [&] { return input().Key(GameKey::Redo); }, true},
     };
     for (const auto& c : cancels) {
         SCOPED_TRACE(c.what);
@@ -383,8 +387,13 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
     struct Fixture : InputTest {
         void TestBody() override {}
     };
-    // Before each: a solved board but for tile 9, and tile 3 chosen; the hold's finger instead.
+    // Before each: a solved board but for tile 9, and tile 3 chosen; the hold's finger instead,
+    // or a move undone first.
     const auto chooseTile = [](Fixture& f) { f.ClickTile(3); };
+    const auto undoFirst = [](Fixture& f) {
+        f.session.Undo();
+        f.ClickTile(3);
+    };
     const auto fingerDown = [](Fixture& f) {
         f.PressOn(PressTarget::Window, 2250, 600, kLeftButton, true);
     };
@@ -402,6 +411,12 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
          [](Fixture& f) { return f.PressTile(6, DragOutcome::Moved, f.SlotCorner(0)).refusal; },
          {}},
         {"open the menu", [](Fixture& f) { return f.session.OpenMenu(); }, {}},
+        {"a hint", [](Fixture& f) { return f.session.Hint(); }, {}},
+        {"undo", [](Fixture& f) { return f.session.Undo(); }, {}},
+        {"redo", [](Fixture& f) { return f.session.Redo(); }, undoFirst},
+        {"H", [](Fixture& f) { return f.input().Key(GameKey::Hint).refusal; }, {}},
+        {"Ctrl+Z", [](Fixture& f) { return f.input().Key(GameKey::Undo).refusal; }, {}},
+        {"Ctrl+Y", [](Fixture& f) { return f.input().Key(GameKey::Redo).refusal; }, undoFirst},
         {"Enter", [](Fixture& f) { return f.input().Key(GameKey::Check).refusal; }, {}},
         {"a digit key", [](Fixture& f) { return f.input().Key(GameKey::Digit5).refusal; }, {}},
         {"Delete", [](Fixture& f) { return f.input().Key(GameKey::Clear).refusal; }, {}},

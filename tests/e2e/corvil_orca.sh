@@ -138,6 +138,11 @@ orca_expect "a digit displacing a tile" \
 orca_expect "E reads the cursor's equation" \
     "$(notice "$(equation_with "$first" "数字 ${digits[0]}" 空き)")" xdotool key e
 orca_expect "Delete sends the tile home" "$(notice "${digits[0]} を元の位置へ")" xdotool key Delete
+# H puts one tile into its slot, said as what changed; Ctrl+Z takes it back, said the same way.
+orca_expect_match "H gives a hint" "$(notice "ヒント: 式[1-5]の[左右]に [0-9]")" xdotool key h
+hint_tile=$(orca_said | grep -xE "$(notice "ヒント: .*")" | head -n 1 | sed 's/.* //')
+orca_expect "Ctrl+Z takes the hint back" "$(notice "元に戻す: $hint_tile を元の位置へ")" \
+    xdotool key ctrl+z
 orca_expect "A reads the five equations" \
     "$(notice "${equations[1]}、${equations[2]}、${equations[3]}、${equations[4]}、${equations[5]}")" \
     xdotool key a

@@ -144,6 +144,11 @@ class LockedBoardTest : public QObject {
              1},
             {"a digit key", [&] { QTest::keyClick(form.get(), Qt::Key_3); }, 1},
             {"Delete", [&] { QTest::keyClick(form.get(), Qt::Key_Delete); }, 1},
+            {"H, the hint", [&] { QTest::keyClick(form.get(), Qt::Key_H); }, 1},
+            {"Ctrl+Z, undo", [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); },
+             1},
+            {"Ctrl+Y, redo", [&] { QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier); },
+             1},
             {"an arrow key", [&] { QTest::keyClick(form.get(), Qt::Key_Left); }, 0},
             {"a right press on a tile, which opens the menu",
              [&] {

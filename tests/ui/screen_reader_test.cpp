@@ -15,9 +15,9 @@ namespace corvil::test {
 
 namespace {
 
-void Type(QWidget& form, Qt::Key key) {
+void Type(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : &form, key);
+    QTest::keyClick(focus ? focus : &form, key, modifiers);
 }
 
 std::unique_ptr<Form1> ActiveForm(GameInTempFolder& folder) {
@@ -177,6 +177,39 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(Announced(*form), locked);
         QCOMPARE(Accessible(Control(*form, QStringLiteral("Picture2(4)")))->text(QAccessible::Name),
                  QStringLiteral("数字 4: 元の位置、ロック中"));
+    }
+
+    void theHintUndoAndRedoAreAnnouncedAndTheAttackRefusesTheHintWithABeep() {
+        GameInTempFolder folder;
+        auto form = ActiveForm(folder);
+        constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* said;
+        } steps[] = {
+            {Qt::Key_H, Qt::NoModifier, "ヒント: 式1の左に 0"},
+            {Qt::Key_H, Qt::NoModifier, "ヒント: 式1の右に 5"},
+            {Qt::Key_Z, kCtrl, "元に戻す: 5 を元の位置へ"},
+            {Qt::Key_Z, kCtrl | Qt::ShiftModifier, "やり直し: 式1の右に 5"},
+            {Qt::Key_Z, kCtrl, "元に戻す: 5 を元の位置へ"},
+            {Qt::Key_Y, kCtrl, "やり直し: 式1の右に 5"},
+            {Qt::Key_Y, kCtrl, "やり直す操作はありません"},
+        };
+        for (const auto& step : steps) {
+            Type(*form, step.key, step.modifiers);
+            QCOMPARE(Announced(*form), QString::fromUtf8(step.said));
+        }
+        QCOMPARE(folder.beepCount, 0);
+        form->mTimeAClick();
+        Type(*form, Qt::Key_H);
+        QCOMPARE(Announced(*form), QStringLiteral("タイムアタック中はヒントを使えません"));
+        QCOMPARE(folder.beepCount, 1);
+        QCOMPARE(form->game().board.slotText[9], std::string());
+        // Undo goes on during an attack.
+        Type(*form, Qt::Key_Z, kCtrl);
+        QCOMPARE(Announced(*form), QStringLiteral("元に戻す: 5 を元の位置へ"));
+        QCOMPARE(folder.beepCount, 1);
     }
 
     void aMenuOpenedByAKeyStartsOnItsFirstItemAndItsItemsAreNamed() {
