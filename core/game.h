@@ -3,6 +3,7 @@
 // reports the course of an attack.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,12 @@ namespace corvil {
 struct GameHooks {
     // Shows a modal message and returns once the player has dismissed it.
     std::function<void(const std::string& message)> showMessage = [](const std::string&) {};
-    // Stores a new best time, the text of a count of tenths, in the settings file.
-    std::function<void(const std::string& tenths)> storeBestTime = [](const std::string&) {};
+    // At an attack won in `tenths`: stores it as the best time where it beats the one stored, in
+    // one write with the reading of that one, and gives the best time stored before, in tenths
+    // (kNoBestTime when none).
+    std::function<std::int32_t(std::int32_t tenths)> keepBestTime = [](std::int32_t) {
+        return kNoBestTime;
+    };
     // Enables or disables the buttons "チェック" and the hidden next button.
     std::function<void(bool enabled)> setCheckButtonsEnabled = [](bool) {};
     // Told of each step of a running attack, before any message about it is shown.

@@ -87,7 +87,7 @@ Refusal GameSession::Check() {
     });
 }
 
-Refusal GameSession::StartAttack() {
+Refusal GameSession::StartAttack(MonotonicTime now) {
     return Announced(Operation::StartAttack, [&] {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
@@ -95,7 +95,7 @@ Refusal GameSession::StartAttack() {
         if (!game_.attack.startEnabled) {
             return Refusal::Unavailable;
         }
-        StartTimeAttack(game_);
+        StartTimeAttack(game_, now);
         return Refusal::None;
     });
 }
@@ -169,10 +169,10 @@ void GameSession::SetMenuOpen(bool open) {
     menuOpen_ = open;
 }
 
-void GameSession::Tick() {
-    Announced(Operation::Tick, [this] {
+void GameSession::Tick(MonotonicTime now) {
+    Announced(Operation::Tick, [this, now] {
         if (TimerShouldRun()) {
-            TickTimeAttack(game_);
+            TickTimeAttack(game_, now);
         }
         return Refusal::None;
     });
@@ -197,7 +197,13 @@ Refusal GameSession::MoveTiles(bool indicesValid, const std::function<void()>& m
 Refusal GameSession::Announced(Operation operation, const std::function<Refusal()>& operate) {
     const Scene before = CurrentScene();
     const std::uint64_t puzzleBefore = game_.board.puzzlesDealt;
+    // A tick inside this operation (while a tile is dragged) may deal a new puzzle: it says so
+    // itself, and this operation's words then tell what it did to that puzzle.
+    std::optional<Scene> enclosingDealt = std::exchange(dealtWithin_, std::nullopt);
+    ++operationsRunning_;
     const Refusal refusal = operate();
+    --operationsRunning_;
+    const std::optional<Scene> dealt = std::exchange(dealtWithin_, std::move(enclosingDealt));
     const Scene after = CurrentScene();
     if (game_.board.puzzlesDealt != historyPuzzle_) {
         history_.Clear();
@@ -213,7 +219,15 @@ Refusal GameSession::Announced(Operation operation, const std::function<Refusal(
     const bool history = operation == Operation::Undo || operation == Operation::Redo;
     if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
         refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
-        Say(Announcement(operation, before, after));
+        std::string words = Announcement(operation, dealt.value_or(before), after);
+        // The new puzzle's words, when the window has not taken them yet, come first.
+        if (dealt && !announcement_.empty() && !words.empty()) {
+            words = announcement_ + std::string(text::kListSeparator) + words;
+        }
+        Say(std::move(words));
+    }
+    if (operationsRunning_ > 0 && game_.board.puzzlesDealt != puzzleBefore) {
+        dealtWithin_ = after;
     }
     return refusal;
 }

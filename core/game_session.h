@@ -17,6 +17,7 @@
 #include "core/random_source.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
+#include "core/time_attack.h"
 
 namespace corvil {
 
@@ -38,8 +39,8 @@ class GameSession {
     Refusal ClearSlot(int slot);
     // "チェック".
     Refusal Check();
-    // "ﾀｲﾑｱﾀｯｸ開始", while the menu item is enabled.
-    Refusal StartAttack();
+    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, while the menu item is enabled.
+    Refusal StartAttack(MonotonicTime now);
     // The hidden next button.
     Refusal Next();
     // One more tile into its slot, or one placed tile home, while no attack runs.
@@ -51,9 +52,9 @@ class GameSession {
     Refusal OpenMenu() const;
     void SetMenuOpen(bool open);
 
-    // One tick of the 100 ms timer, while it should run. It goes on while a tile is held and
-    // while the menu is open.
-    void Tick();
+    // A tick of the 100 ms timer at `now`, while it should run. It goes on while a tile is held
+    // and while the menu is open.
+    void Tick(MonotonicTime now);
 
     // The one rule against operations cutting into one another: while a tile is held in a drag,
     // while a message waits and while the menu is open, every operation the player starts is
@@ -93,6 +94,9 @@ class GameSession {
     MoveHistory history_;
     std::uint64_t historyPuzzle_ = 0;
     std::string announcement_;
+    // The scene just after an operation dealt a new puzzle, for the operation it ran within.
+    std::optional<Scene> dealtWithin_;
+    int operationsRunning_ = 0;
 };
 
 }  // namespace corvil

@@ -1,6 +1,7 @@
 // The time attack: three puzzles against a clock of tenths of a second, and the best time.
 #include "core/time_attack.h"
 
+#include "core/numeric_text.h"
 #include "core/texts.h"
 
 namespace corvil {
@@ -28,6 +29,18 @@ std::optional<std::int32_t> BestTime(const TimeAttack& attack) {
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths) {
     attack.bestTimeKnown = storedTenths > kNoBestTimeAtOrBelow;
     attack.maxTime = attack.bestTimeKnown ? storedTenths : kNoBestTime;
+}
+
+std::int32_t StoredBestTime(std::string_view stored) {
+    const std::int32_t tenths = RoundToInt32(LeadingNumber(stored));
+    return tenths > kNoBestTimeAtOrBelow ? tenths : kNoBestTime;
+}
+
+std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths) {
+    if (tenths < StoredBestTime(stored)) {
+        return NumberText(tenths);
+    }
+    return std::nullopt;
 }
 
 TileLock TileLockOf(const TimeAttack& attack) {

@@ -1,6 +1,7 @@
 // The time attack: three puzzles against a clock of tenths of a second, and the best time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,11 @@ inline constexpr std::int32_t kTimeLimit = 10000;   // in tenths: the clock stop
 inline constexpr float kCountdownStart = -30;       // in tenths: three seconds before the clock
 inline constexpr int kAttackAnswers = 3;
 
+// A reading of a monotonic clock, which no change of the system's time moves, from any fixed
+// moment: the window reads it and hands it in.
+using MonotonicTime = std::chrono::milliseconds;
+inline constexpr MonotonicTime kTenth{100};
+
 // The time attack's state. What the window shows of it is worked out from these fields.
 struct TimeAttack {
     float ta = 0;  // the clock in tenths of a second: -30 at the start, 0 when it starts running
@@ -24,6 +30,7 @@ struct TimeAttack {
     bool clockShown = true;              // the clock label; hidden once an attack is won
     bool scoreCountsAttack = false;      // the score counts out of three, as during an attack
     bool startEnabled = true;            // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
+    MonotonicTime startedAt{};           // when the countdown began
 };
 
 // What a running attack tells the window, for the history of attacks: the clock passing zero,
@@ -44,6 +51,14 @@ std::optional<std::int32_t> BestTime(const TimeAttack& attack);
 
 // Takes the best time read at start-up, in tenths; 10 or less means there is none.
 void LoadBestTime(TimeAttack& attack, std::int32_t storedTenths);
+
+// The best time that the settings file's text `stored` gives, in tenths: kNoBestTime when it
+// gives none (10 or less).
+std::int32_t StoredBestTime(std::string_view stored);
+
+// The text to store when an attack is won in `tenths` against the best time the file holds now:
+// the new time when it beats that one, and nothing when it does not (a tie keeps the old).
+std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths);
 
 // Why the tiles stay where they are, if they do: after a won attack until the next one starts,
 // after a timed-out one until the game starts again. The tooltip and the screen reader both say

@@ -1,5 +1,5 @@
-// The game's own keys in the settings file: the one read at start-up, the best time when a record
-// is set, and the window's place and zoom written at the end.
+// The game's own keys in the settings file: the one read at start-up, the best time when an attack
+// is won, and the window's place and zoom written at the end.
 #include "settings/game_settings.h"
 
 #include <string_view>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numeric_text.h"
+#include "core/time_attack.h"
 #include "core/zoom.h"
 #include "settings/settings_file.h"
 
@@ -25,24 +26,24 @@ constexpr std::string_view kZoomKey = "ZOOM";
 GameSettings::GameSettings(std::filesystem::path executable) : executable_(std::move(executable)) {}
 
 StartupSettings GameSettings::ReadAtStartUp() {
+    enum { kLeft, kTop, kBestTime, kZoom };
+    const std::vector<std::string> stored =
+        GetIniStrings(kSection, {kLeftKey, kTopKey, kBestTimeKey, kZoomKey}, executable_);
     StartupSettings settings;
-    const std::string storedZoom = GetIniString(kSection, kZoomKey, executable_);
-    zoomStored_ = !storedZoom.empty();
-    settings.zoomPercent = ZoomFromSetting(storedZoom);
-    // The best time is read with a stored place only, as the window has always done.
-    const std::string storedLeft = GetIniString(kSection, kLeftKey, executable_);
-    if (storedLeft.empty()) {
-        return settings;
+    zoomStored_ = !stored[kZoom].empty();
+    settings.zoomPercent = ZoomFromSetting(stored[kZoom]);
+    // A window that never stored a place (as on a native Wayland session) keeps its best time.
+    settings.bestTimeTenths = RoundToInt32(LeadingNumber(stored[kBestTime]));
+    if (!stored[kLeft].empty()) {
+        settings.place = ScreenPlace{LeadingNumber(stored[kLeft]), LeadingNumber(stored[kTop])};
     }
-    settings.place = ScreenPlace{LeadingNumber(storedLeft),
-                                 LeadingNumber(GetIniString(kSection, kTopKey, executable_))};
-    settings.bestTimeTenths =
-        RoundToInt32(LeadingNumber(GetIniString(kSection, kBestTimeKey, executable_)));
     return settings;
 }
 
-void GameSettings::StoreBestTime(const std::string& tenths) const {
-    SetIniString(kSection, kBestTimeKey, tenths, executable_);
+std::int32_t GameSettings::KeepBestTime(std::int32_t tenths) const {
+    return StoredBestTime(UpdateIniString(
+        kSection, kBestTimeKey,
+        [tenths](const std::string& held) { return BestTimeToStore(held, tenths); }, executable_));
 }
 
 void GameSettings::SaveWindow(std::optional<ScreenPlace> place, int zoomPercent) {

@@ -194,10 +194,28 @@ struct Level {
     std::string_view appended;  // what follows the trailer
 };
 
+// Whether the fields describe a rewrite that PlanInPlaceRewrite could have made, with its record
+// ending where the trailer lies at `at`. A player's file or a crafted one can hold a trailer with
+// right checksums and any fields, so each is checked against the others before any is used: the
+// old text lies before the record, the record's lines hold at least the bytes they record, and
+// the changed part begins within both texts and ends before what they share, and the record's
+// head is as long as one made for those sizes (after a line end the head adds when the old text
+// lacks one, which the head's write may have changed since).
 bool FieldsAgree(const Trailer& trailer, std::size_t at) {
-    return trailer.old_size <= trailer.record_begin && trailer.record_begin <= trailer.record_end &&
-           trailer.record_end <= at && TrailerOffset(trailer.record_end) == at &&
-           trailer.head_begin <= trailer.text_size &&
+    if (!(trailer.old_size <= trailer.record_begin && trailer.record_begin <= trailer.record_end &&
+          trailer.record_end <= at && TrailerOffset(trailer.record_end) == at)) {
+        return false;
+    }
+    const std::uint64_t record_size = trailer.record_end - trailer.record_begin;
+    // RecordHead's length, with and without the line end before it.
+    const std::uint64_t padded =
+        trailer.text_size > trailer.old_size ? trailer.text_size - trailer.old_size : 0;
+    const std::uint64_t head_size = trailer.record_begin - trailer.old_size;
+    return (head_size == std::max<std::uint64_t>(kHeader.size() + 1, padded) ||
+            head_size == std::max<std::uint64_t>(kHeader.size() + 2, padded)) &&
+           trailer.text_size <= record_size && trailer.replaced_size <= record_size &&
+           trailer.text_size + trailer.replaced_size <= record_size &&
+           trailer.head_begin <= trailer.old_size && trailer.head_begin <= trailer.text_size &&
            trailer.replaced_size <= trailer.old_size - trailer.head_begin &&
            trailer.old_size - trailer.head_begin - trailer.replaced_size <=
                trailer.text_size - trailer.head_begin;

@@ -77,7 +77,7 @@ void Form1::LayOut() {
 GameHooks Form1::Hooks() {
     GameHooks hooks;
     hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
-    hooks.storeBestTime = [this](const std::string& tenths) { settings_.StoreBestTime(tenths); };
+    hooks.keepBestTime = [this](std::int32_t tenths) { return settings_.KeepBestTime(tenths); };
     hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) { attack_->SetButtonsEnabled(enabled); };
     return hooks;
@@ -123,12 +123,12 @@ void Form1::Command2Click() {
 }
 
 void Form1::Timer1Timer() {
-    session_->Tick();
+    session_->Tick(options_.monotonicNow());
     ShowState();
 }
 
 void Form1::mTimeAClick() {
-    session_->StartAttack();
+    session_->StartAttack(options_.monotonicNow());
     ShowState();
 }
 

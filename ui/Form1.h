@@ -3,7 +3,9 @@
 // and shuts it down.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "core/game.h"
 #include "core/game_session.h"
 #include "core/random_source.h"
+#include "core/time_attack.h"
 #include "records/attack_recorder.h"
 #include "records/records_database.h"
 #include "settings/game_settings.h"
@@ -40,6 +43,14 @@ struct Form1Options {
     std::unique_ptr<RandomSource> random;
     // The desktop's short beep, for an input that the locked tiles or a running attack refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
+    // The monotonic clock that the time attack's clock follows: the one that counts a suspended
+    // machine's sleep too, which the attack's clock must not leave out.
+    std::function<MonotonicTime()> monotonicNow = [] {
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        return std::chrono::duration_cast<MonotonicTime>(std::chrono::seconds(now.tv_sec) +
+                                                         std::chrono::nanoseconds(now.tv_nsec));
+    };
 };
 
 class Form1 : public QWidget {

@@ -130,13 +130,16 @@ class CentreWhenFramed : public QObject {
     explicit CentreWhenFramed(QWidget* window) : QObject(window), window_(window) {
         setObjectName(QStringLiteral("centreWhenFramed"));
         window->installEventFilter(this);
+        // A window shown already (centred again after a zoom) sends no Show event to wait for.
+        if (window->isVisible()) {
+            StartGivingUp();
+        }
     }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show && !givingUp_) {
-            givingUp_ = true;
-            QTimer::singleShot(kFrameWait, this, [this] { Finish(); });
+        if (event->type() == QEvent::Show) {
+            StartGivingUp();
         }
         const bool shownOrMoved = event->type() == QEvent::Move || event->type() == QEvent::Paint;
         if (shownOrMoved && window_->frameGeometry().size() != window_->size()) {
@@ -148,6 +151,13 @@ class CentreWhenFramed : public QObject {
 
   private:
     static constexpr std::chrono::seconds kFrameWait{5};
+
+    void StartGivingUp() {
+        if (!givingUp_) {
+            givingUp_ = true;
+            QTimer::singleShot(kFrameWait, this, [this] { Finish(); });
+        }
+    }
 
     void Finish() {
         window_->removeEventFilter(this);

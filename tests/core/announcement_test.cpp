@@ -62,7 +62,8 @@ class AnnouncementTest : public ::testing::Test {
     std::vector<std::string> Ticks(int count) {
         std::vector<std::string> said;
         for (int i = 0; i < count; ++i) {
-            const std::string words = After(Operation::Tick, [this] { TickTimeAttack(game); });
+            const std::string words =
+                After(Operation::Tick, [this] { TickTimeAttack(game, NextTick()); });
             if (!words.empty()) {
                 said.push_back(words);
             }
@@ -143,7 +144,7 @@ TEST_F(AnnouncementTest, CheckSaysTheScoreAndTheNewPuzzleOrThatNothingChanged) {
 }
 
 TEST_F(AnnouncementTest, ATimeAttackIsSpokenFromCountdownToLockedTiles) {
-    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game); }), "3");
+    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game, Now()); }), "3");
     EXPECT_EQ(Ticks(30),
               (std::vector<std::string>{"2", "1", std::string("開始、問題: ") + kPuzzle}));
     EXPECT_TRUE(Ticks(123).empty()) << "the running clock is read on demand only";
@@ -165,13 +166,14 @@ TEST_F(AnnouncementTest, ATimeAttackIsSpokenFromCountdownToLockedTiles) {
     // A locked tile does not move, and says why.
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), kUntilNextAttack);
     EXPECT_EQ(After(Operation::MoveTiles, [this] { ClearSlot(game, 0); }), kUntilNextAttack);
-    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game); }), "3");
+    EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game, Now()); }), "3");
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), "式1の左に 3");
 }
 
 TEST_F(AnnouncementTest, TheTimeLimitEndsTheAttackUntilTheGameStartsAgain) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     game.attack.ta = static_cast<float>(kTimeLimit - 1);
+    TestClock() = game.attack.startedAt + kTenth * (kTimeLimit - 1 + 30);
     EXPECT_EQ(Ticks(1),
               (std::vector<std::string>{std::string("タイムアタック終了、") + kUntilRestart}));
     EXPECT_EQ(messages, (std::vector<std::string>{"時間切れです"}));
@@ -202,7 +204,7 @@ TEST_F(AnnouncementTest, AnArrowThatCannotMoveTheCursorSaysSo) {
 
 TEST_F(AnnouncementTest, TheStatusReadsTheClockTheScoreAndTheLock) {
     EXPECT_EQ(StatusText(SceneOf(game)), "0問正解");
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     EXPECT_EQ(StatusText(SceneOf(game)), "3、0/3問正解");
     Ticks(30 + 123);
     EXPECT_EQ(StatusText(SceneOf(game)), "12.3秒、0/3問正解");
@@ -273,6 +275,51 @@ TEST_F(SessionAnnouncementTest, EachKeyLeavesTheWordsForWhatItChanged) {
     EXPECT_EQ(session.TakeAnnouncement(), "") << "taking the words empties them";
 }
 
+// A tile dragged while the countdown ends: the new puzzle is told as a new puzzle, and the drop
+// as what it did to that puzzle, not as the tiles the deal sent home.
+TEST_F(SessionAnnouncementTest, ADropAcrossTheCountdownsEndTellsTheNewPuzzleAndTheDrop) {
+    const std::string kNewPuzzle =
+        "開始、問題: 式1 足して 5、式2 足して 7、式3 足して 11、式4 足して 9、式5 足して 13";
+    const Board& board = session.game().board;
+    const auto join = [](const std::string& first, const std::string& then) {
+        return first.empty() || then.empty() ? first + then : first + "、" + then;
+    };
+    for (const bool windowTakesEachTick : {true, false}) {
+        SCOPED_TRACE(windowTakesEachTick ? "the window takes each tick's words" : "it does not");
+        session.StartAttack(Now());
+        session.PlaceTile(0, 0);
+        session.PlaceTile(1, 1);
+        session.TakeAnnouncement();
+        std::string saidDuringTheDrag;
+        session.PressTile(5, kLeftButton, 1, 1, [&](int) {
+            for (int tick = 0; tick < 30; ++tick) {
+                session.Tick(NextTick());
+                if (windowTakesEachTick) {
+                    saidDuringTheDrag = join(saidDuringTheDrag, session.TakeAnnouncement());
+                }
+            }
+            // Dropped on the slot right of the first equation.
+            return TileCorner{board.slotLeft[5], board.slotTop[5]};
+        });
+        if (windowTakesEachTick) {
+            EXPECT_EQ(saidDuringTheDrag, "2、1、" + kNewPuzzle);
+            EXPECT_EQ(session.TakeAnnouncement(), "式1の右に 5");
+        } else {
+            EXPECT_EQ(session.TakeAnnouncement(), kNewPuzzle + "、式1の右に 5");
+        }
+        EXPECT_EQ(board.slotText[5], "5");
+        EXPECT_EQ(board.slotText[0], "");
+        // The next attack starts with the tiles of this one unlocked, after three answers.
+        for (int answer = 0; answer < kAttackAnswers; ++answer) {
+            for (int s = 0; s < kSlotCount; ++s) {
+                session.PlaceTile(s, s);
+            }
+            session.Check();
+        }
+        session.TakeAnnouncement();
+    }
+}
+
 TEST_F(SessionAnnouncementTest, ARefusedOperationSaysNothingButLockedTilesSayWhy) {
     session.SetMenuOpen(true);
     EXPECT_EQ(Said(DigitKey(3)), "");
@@ -281,10 +328,10 @@ TEST_F(SessionAnnouncementTest, ARefusedOperationSaysNothingButLockedTilesSayWhy
     session.SetMenuOpen(false);
 
     // A won attack locks the tiles; the end is said once the record's message is closed.
-    session.StartAttack();
+    session.StartAttack(Now());
     EXPECT_EQ(session.TakeAnnouncement(), "3");
     for (int tick = 0; tick < 30; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     EXPECT_EQ(session.TakeAnnouncement(),
               "開始、問題: 式1 足して 5、式2 足して 7、式3 足して 11、"

@@ -85,9 +85,9 @@ class InputTest : public ::testing::Test {
     TileCorner SlotCorner(int s) const { return {board().slotLeft[s], board().slotTop[s]}; }
 
     void TimeOut() {
-        session.StartAttack();
+        session.StartAttack(Now());
         for (int tick = 0; tick < 30 + kTimeLimit; ++tick) {
-            session.Tick();
+            session.Tick(NextTick());
         }
         ASSERT_EQ(session.game().attack.st, text::kTimeOver);
     }
@@ -284,14 +284,14 @@ TEST_F(InputTest, EnterDuringADragChecksNothing) {
 }
 
 TEST_F(InputTest, AFingerHeldOnTheClockOpensNoMenuOverAMessage) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 30 + kTimeLimit - 1; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     ASSERT_TRUE(PressOn(PressTarget::Clock, 3800, 1500, kLeftButton, true).watchHold);
     InputOutcome held;
     duringMessage = [&] { held = input().HoldLasted(kTouchHoldMs); };
-    session.Tick();  // "時間切れです"
+    session.Tick(NextTick());  // "時間切れです"
     ASSERT_EQ(messages, std::vector<std::string>{std::string(text::kTimeUp)});
     EXPECT_EQ(held.refusal, Refusal::MessageWaiting);
     EXPECT_FALSE(held.openMenu);
@@ -404,7 +404,7 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
     } operations[] = {
         {"check", [](Fixture& f) { return f.session.Check(); }, {}},
         {"next", [](Fixture& f) { return f.session.Next(); }, {}},
-        {"start an attack", [](Fixture& f) { return f.session.StartAttack(); }, {}},
+        {"start an attack", [](Fixture& f) { return f.session.StartAttack(Now()); }, {}},
         {"place a tile", [](Fixture& f) { return f.session.PlaceTile(5, 0); }, {}},
         {"clear a slot", [](Fixture& f) { return f.session.ClearSlot(1); }, {}},
         {"drag a tile",
@@ -490,9 +490,9 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
                     break;
                 case State::MessageWaiting:
                     f.duringMessage = run;
-                    f.session.StartAttack();
+                    f.session.StartAttack(Now());
                     for (int tick = 0; tick < 30 + kTimeLimit; ++tick) {
-                        f.session.Tick();
+                        f.session.Tick(NextTick());
                     }
                     break;
                 case State::MenuOpen:
@@ -517,19 +517,19 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
 }
 
 TEST_F(InputTest, TicksGoOnWhileATileIsHeldAndWhileTheMenuIsOpen) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 29; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     Place({E, E, E, 3, E, E, E, E, E, E});
     // The countdown's new puzzle comes while tile 3 is held; the drop reads the board after it.
     PressTile(3, DragOutcome::Moved, SlotCorner(4), kInsideTile, kInsideTile, false,
-              [&] { session.Tick(); });
+              [&] { session.Tick(NextTick()); });
     EXPECT_EQ(session.game().attack.ta, 0.0f);
     EXPECT_EQ(board().slotText[3], "");
     EXPECT_EQ(board().slotText[4], "3");
     session.SetMenuOpen(true);
-    session.Tick();
+    session.Tick(NextTick());
     session.SetMenuOpen(false);
     EXPECT_EQ(session.game().attack.ta, 1.0f);
 }

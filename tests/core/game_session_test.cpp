@@ -147,7 +147,7 @@ TEST_F(SessionTest, APlacedBoardIsJudgedAsADraggedOne) {
 }
 
 TEST_F(SessionTest, NothingMovesWhileTheTilesAreLockedAfterAnAttack) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int answer = 0; answer < kAttackAnswers; ++answer) {
         Solve();
     }
@@ -201,13 +201,13 @@ TEST_F(SessionTest, WhileATileIsHeldOnlyItsDropMovesTiles) {
 }
 
 TEST_F(SessionTest, NoTickIsHandledWhileAMessageWaits) {
-    session.StartAttack();
+    session.StartAttack(Now());
     EXPECT_TRUE(session.TimerShouldRun());
     std::vector<bool> timerDuringMessage;
     std::vector<float> clockDuringMessage;
     duringMessage = [&] {
         timerDuringMessage.push_back(session.TimerShouldRun());
-        session.Tick();  // a tick delivered inside the message's own loop
+        session.Tick(NextTick());  // a tick delivered inside the message's own loop
         clockDuringMessage.push_back(session.game().attack.ta);
     };
     for (int answer = 0; answer < kAttackAnswers; ++answer) {
@@ -221,17 +221,17 @@ TEST_F(SessionTest, NoTickIsHandledWhileAMessageWaits) {
 }
 
 TEST_F(SessionTest, AnAttackCannotBeRestartedWhileItRuns) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 45; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
-    session.StartAttack();
+    session.StartAttack(Now());
     EXPECT_EQ(session.game().attack.ta, 15.0f);
     EXPECT_FALSE(session.View().attack.mTimeAEnabled);
 }
 
 TEST_F(SessionTest, TicksOutsideAnAttackDoNothing) {
-    session.Tick();
+    session.Tick(NextTick());
     EXPECT_EQ(session.game().attack.ta, 0.0f);
     EXPECT_EQ(session.View().attack.label5Text, "");
 }

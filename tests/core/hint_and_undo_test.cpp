@@ -56,9 +56,9 @@ class HintAndUndoTest : public ::testing::Test {
     }
 
     void StartAndPassCountdown() {
-        session.StartAttack();
+        session.StartAttack(Now());
         for (int tick = 0; tick < 30; ++tick) {
-            session.Tick();
+            session.Tick(NextTick());
         }
     }
 
@@ -97,13 +97,13 @@ TEST_F(HintAndUndoTest, AHintFromAWrongBoardSendsTheLastPlacedWrongTileHome) {
 
 TEST_F(HintAndUndoTest, TheHintIsRefusedDuringAnAttackAndOnLockedTilesWithTheReason) {
     Place({0, E, E, E, E, E, E, E, E, E});
-    session.StartAttack();  // the countdown is part of the attack
+    session.StartAttack(Now());  // the countdown is part of the attack
     const Board countdown = board();
     EXPECT_EQ(Run(&GameSession::Hint),
               std::make_pair(Refusal::AttackRunning, std::string(text::kNoHintDuringAttack)));
     EXPECT_TRUE(SameBoard(board(), countdown));
     for (int tick = 0; tick < 30; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     EXPECT_EQ(Run(&GameSession::Hint),
               std::make_pair(Refusal::AttackRunning, std::string(text::kNoHintDuringAttack)));
@@ -226,10 +226,10 @@ TEST_F(HintAndUndoTest, ANewPuzzleStartsANewHistory) {
         {"the hidden next button", [](HintAndUndoTest& t) { t.session.Next(); }},
         {"the attack's clock passing zero",
          [](HintAndUndoTest& t) {
-             t.session.StartAttack();
+             t.session.StartAttack(Now());
              t.Place({0, E, E, E, E, E, E, E, E, E});
              for (int tick = 0; tick < 30; ++tick) {
-                 t.session.Tick();
+                 t.session.Tick(NextTick());
              }
          }},
     };
@@ -303,14 +303,14 @@ TEST_F(HintAndUndoTest, RandomMovesAreUndoneToTheStartAndRedoneToTheEnd) {
 }
 
 TEST_F(HintAndUndoTest, ADropOntoThePuzzleDealtDuringItsDragIsTheNewPuzzlesFirstMove) {
-    session.StartAttack();
+    session.StartAttack(Now());
     for (int tick = 0; tick < 29; ++tick) {
-        session.Tick();
+        session.Tick(NextTick());
     }
     session.PlaceTile(3, 3);
     // The clock passes zero while tile 3 is held: the drop lands on the new puzzle.
     session.PressTile(3, kLeftButton, kInsideTile, kInsideTile, [&](int) {
-        session.Tick();
+        session.Tick(NextTick());
         return std::optional<TileCorner>(TileCorner{board().slotLeft[4], board().slotTop[4]});
     });
     ASSERT_EQ(board().slotText[4], "3");

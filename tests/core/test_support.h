@@ -16,8 +16,22 @@
 #include "core/random_source.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
+#include "core/time_attack.h"
 
 namespace corvil::testing_support {
+
+// The monotonic clock of the tests: it moves only a tenth at each tick they give, so that every
+// tick comes on time.
+inline MonotonicTime& TestClock() {
+    static MonotonicTime now{};
+    return now;
+}
+inline MonotonicTime Now() {
+    return TestClock();
+}
+inline MonotonicTime NextTick() {
+    return TestClock() += kTenth;
+}
 
 // Gives its values in turn, starting again after the last one, and counts what it gave.
 class SequenceRandom final : public RandomSource {

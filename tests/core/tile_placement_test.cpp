@@ -278,11 +278,11 @@ TEST_F(PlacementTest, OnlyTheLeftButtonMovesATile) {
 }
 
 TEST_F(PlacementTest, APuzzleDealtByATickDuringTheDragStillTakesTheDrop) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     for (int tick = 1; tick < 30; ++tick) {
-        TickTimeAttack(game);
+        TickTimeAttack(game, NextTick());
     }
-    duringDrag = [this] { TickTimeAttack(game); };  // the clock reaches zero and deals
+    duringDrag = [this] { TickTimeAttack(game, NextTick()); };  // the clock reaches zero and deals
 
     Press(5, 10, 10, SlotCorner(7));
 
@@ -310,11 +310,11 @@ TEST_F(PlacementTest, ARecordEmptiedDuringTheDragIsSeenAsEmptyAtTheDrop) {
 }
 
 TEST_F(PlacementTest, ATimeOutDuringTheDragDoesNotStopTheDrop) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     for (int tick = 1; tick < 10030; ++tick) {
-        TickTimeAttack(game);
+        TickTimeAttack(game, NextTick());
     }
-    duringDrag = [this] { TickTimeAttack(game); };
+    duringDrag = [this] { TickTimeAttack(game, NextTick()); };
 
     Press(2, 10, 10, SlotCorner(0));
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/board.h"
 #include "core/game.h"
 #include "core/game_view.h"
+#include "core/numeric_text.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
 #include "tests/core/test_support.h"
@@ -50,8 +52,14 @@ class AttackTest : public ::testing::Test {
             messages.push_back({message, attack.timer1Enabled, ViewOfAttack(attack).label5Text,
                                 ViewOfAttack(attack).label6Text, attack.st, game.board.slotText});
         };
-        game.hooks.storeBestTime = [this](const std::string& tenths) {
-            calls.push_back("store " + tenths);
+        // The settings file: unless a test says otherwise, it holds what this copy knows.
+        game.hooks.keepBestTime = [this](std::int32_t tenths) {
+            const std::string held = storedMax.value_or(NumberText(game.attack.maxTime));
+            if (const std::optional<std::string> stored = BestTimeToStore(held, tenths)) {
+                calls.push_back("store " + *stored);
+                storedMax = *stored;
+            }
+            return StoredBestTime(held);
         };
         game.hooks.setCheckButtonsEnabled = [this](bool enabled) {
             calls.push_back(enabled ? "enable buttons" : "disable buttons");
@@ -60,7 +68,7 @@ class AttackTest : public ::testing::Test {
 
     void Ticks(int count) {
         for (int k = 0; k < count; ++k) {
-            TickTimeAttack(game);
+            TickTimeAttack(game, NextTick());
         }
     }
 
@@ -91,6 +99,7 @@ class AttackTest : public ::testing::Test {
     Game game;
     std::vector<std::string> calls;
     std::vector<MessageSeen> messages;
+    std::optional<std::string> storedMax;  // MAX as the settings file holds it
 };
 
 TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
@@ -105,7 +114,7 @@ TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
     const Board before = game.board;
     const std::size_t drawsBefore = random.draws();
 
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
 
     EXPECT_FALSE(ViewOfAttack(attack).mTimeAEnabled);
     EXPECT_EQ(attack.ta, -30.0f);
@@ -131,13 +140,13 @@ TEST_F(AttackTest, TheCountdownShowsThreeTwoOneInBlue) {
         int lastTick;
         const char* digit;
     } cases[] = {{1, 10, "3"}, {11, 20, "2"}, {21, 29, "1"}};
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     PlaceTiles(game.board, kHalfFilled);
     const Board before = game.board;
     for (const auto& c : cases) {
         for (int tick = c.firstTick; tick <= c.lastTick; ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick));
-            TickTimeAttack(game);
+            TickTimeAttack(game, NextTick());
             EXPECT_EQ(game.attack.ta, static_cast<float>(tick - 30));
             EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.digit);
             EXPECT_EQ(ViewOfAttack(game.attack).label5Colour, kCountdownColour);
@@ -155,7 +164,7 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
         {30, "0.0"},   {31, "0.1"},    {39, "0.9"},     {40, "1.0"},      {41, "1.1"},
         {130, "10.0"}, {1029, "99.9"}, {1030, "100.0"}, {10029, "999.9"},
     };
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(29);
     PlaceTiles(game.board, kHalfFilled);
     const std::size_t drawsBefore = random.draws();
@@ -176,13 +185,13 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
 }
 
 TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(5);
     SolveBoard();
     Ticks(10029 - 5);
     ASSERT_TRUE(messages.empty());
 
-    TickTimeAttack(game);
+    TickTimeAttack(game, NextTick());
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "時間切れです");
@@ -202,14 +211,87 @@ TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
     EXPECT_TRUE(TilesLocked());
 }
 
+// The clock shows the time that passed since the start, however the ticks come: a tick that
+// comes late (the game stopped and continued, the machine asleep) counts every tenth it missed.
+TEST_F(AttackTest, TheClockFollowsTheTimeThatPassedHoweverLateTheTicksCome) {
+    std::vector<AttackEvent> events;
+    game.hooks.reportAttack = [&events](const AttackEvent& event) { events.push_back(event); };
+    const struct {
+        const char* what;
+        int lastOnTime;  // ticks every 100 ms until then, in ms after the start
+        int lateTick;    // then one tick at this moment
+        float ta;
+        const char* label5;
+        std::size_t puzzlesDealt;
+        std::vector<AttackEventKind> reported;
+    } cases[] = {
+        {"on time", 4000, 4100, 11, "1.1", 1, {AttackEventKind::PassedCountdown}},
+        {"a tick a little late", 3500, 3699, 6, "0.6", 1, {AttackEventKind::PassedCountdown}},
+        {"a tick too early", 3500, 3550, 5, "0.5", 1, {AttackEventKind::PassedCountdown}},
+        {"3 s stopped while the clock runs",
+         3500,
+         6500,
+         35,
+         "3.5",
+         1,
+         {AttackEventKind::PassedCountdown}},
+        {"stopped in the countdown, continued after",
+         1500,
+         4200,
+         12,
+         "1.2",
+         1,
+         {AttackEventKind::PassedCountdown}},
+        {"stopped in the countdown, continued within it", 500, 2500, -5, "1", 0, {}},
+        {"stopped past the time limit",
+         3500,
+         2000000,
+         10000,
+         "1000.0",
+         1,
+         {AttackEventKind::PassedCountdown, AttackEventKind::TimeUp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        messages.clear();
+        const MonotonicTime start{123456};
+        StartTimeAttack(game, start);
+        const std::size_t drawsBefore = random.draws();
+        for (int ms = 100; ms <= c.lastOnTime; ms += 100) {
+            TickTimeAttack(game, start + MonotonicTime{ms});
+        }
+        TickTimeAttack(game, start + MonotonicTime{c.lateTick});
+        EXPECT_EQ(game.attack.ta, c.ta);
+        EXPECT_EQ(ViewOfAttack(game.attack).label5Text, c.label5);
+        EXPECT_EQ(random.draws() - drawsBefore, c.puzzlesDealt * kDrawsPerPuzzle);
+        std::vector<AttackEventKind> reported;
+        for (const AttackEvent& event : events) {
+            reported.push_back(event.kind);
+        }
+        EXPECT_EQ(reported, c.reported);
+        if (!events.empty()) {
+            EXPECT_EQ(events.front().clockTenths, 0);  // the countdown ended at zero
+        }
+        const bool timedOut = c.ta == static_cast<float>(kTimeLimit);
+        EXPECT_EQ(messages.size(), timedOut ? 1u : 0u);
+        EXPECT_EQ(game.attack.timer1Enabled, !timedOut);
+        if (timedOut) {
+            EXPECT_EQ(events.back().clockTenths, kTimeLimit);
+            // The next game starts the run anew.
+            game.attack = TimeAttack{};
+        }
+    }
+}
+
 TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(40);
     SolveBoard();
     SolveBoard();
     Ticks(10029 - 40);
     PlaceTiles(game.board, kIdentity);
-    TickTimeAttack(game);
+    TickTimeAttack(game, NextTick());
     ASSERT_EQ(game.attack.st, text::kTimeOver);
     calls.clear();
 
@@ -225,7 +307,7 @@ TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
 }
 
 TEST_F(AttackTest, ACorrectBoardInTheCountdownCountsAndZeroReplacesEvenAHalfFilledBoard) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(5);
     const std::size_t drawsBefore = random.draws();
 
@@ -264,7 +346,7 @@ class AttackWinTest : public AttackTest, public ::testing::WithParamInterface<Wi
 TEST_P(AttackWinTest, TheThirdCorrectBoardEndsTheAttackAndComparesItsTime) {
     const WinCase& c = GetParam();
     LoadBestTime(game.attack, c.storedBest);
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(c.ticks);
     SolveBoard();
     EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1/3問正解");
@@ -357,7 +439,7 @@ TEST_P(AttackCourseTest, EveryStepOfARunningAttackIsReportedBeforeItsMessage) {
     LoadBestTime(game.attack, c.storedBest);
     // A board solved before the attack is no step of it.
     SolveBoard();
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     for (int step : c.script) {
         if (step == kSolve) {
             SolveBoard();
@@ -404,14 +486,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZero) {
     LoadBestTime(game.attack, 0);
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(30 + 5);
     for (int k = 0; k < 3; ++k) {
         SolveBoard();
     }
     ASSERT_EQ(ViewOfAttack(game.attack).tCaption, ".5");
 
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     EXPECT_EQ(game.attack.st, "");
     EXPECT_FALSE(TilesLocked());
     Ticks(30 + 7);
@@ -466,7 +548,7 @@ TEST(LoadBestTime, TakesTimesAboveOneSecondAndTreatsTheRestAsNone) {
 }
 
 TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(10030);
     ASSERT_TRUE(TilesLocked());
     PlaceTiles(game.board, kHalfFilled);
@@ -482,7 +564,7 @@ TEST_F(AttackTest, TheNextButtonUnlocksTheTilesAfterATimeOutAndDeals) {
 }
 
 TEST_F(AttackTest, TheNextButtonDuringAnAttackOnlyDeals) {
-    StartTimeAttack(game);
+    StartTimeAttack(game, Now());
     Ticks(40);
     PlaceTiles(game.board, kHalfFilled);
 

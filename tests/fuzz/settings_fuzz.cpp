@@ -1,5 +1,6 @@
 // Fuzzes the settings file: arbitrary contents, then a read and a write whose effects are checked,
-// and the same write made in place and cut short.
+// and the same write made in place and cut short; again with any rewrite trailer in the contents
+// given right checksums.
 //
 // Input: a section choice, a key choice, two bytes of value length, the value, then the file's
 // contents. A choice below the size of its table picks a name from it; any other takes the next
@@ -20,6 +21,7 @@
 #include "settings/ini_text.h"
 #include "settings/rewrite_record.h"
 #include "settings/settings_file.h"
+#include "tests/settings/forged_record.h"
 
 namespace {
 
@@ -137,17 +139,9 @@ void CheckCutRewrites(const std::string& old, const std::string& before, const s
     Check(file == after, "a finished rewrite left more than the new text");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Input input(data, size);
-    const std::string section = input.Name(kSections);
-    const std::string key = input.Name(kKeys);
-    const unsigned low = input.Byte();
-    const unsigned length = (low | input.Byte() << 8) % 800;
-    const std::string value = input.Take(length);
-    const std::string contents = input.Rest();
-
+// Reads and writes a file of `contents`, and checks what the write did.
+void CheckWrite(const std::string& section, const std::string& key, const std::string& value,
+                const std::string& contents) {
     const fs::path& file = WorkFile();
     std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
 
@@ -169,16 +163,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     corvil::ReadIniString(file, section, key);
 
-    corvil::WriteIniString(file, section, key, value);
+    const bool written = corvil::WriteIniString(file, section, key, value);
     const std::string after = ReadAll(file);
 
     if (!corvil::CanStoreIniValue(section, key, value)) {
         Check(after == contents, "a refused write changed the file");
-        return 0;
+        return;
     }
     // The file as readers saw it, which a write finishes or undoes when a rewrite in place was
     // cut short in it.
     const std::string before = corvil::RecoveredText(contents).value_or(contents);
+    // A text that would read as a rewrite's record, comment lines of the file put just where one
+    // would lie, is not written: the file stays as it was.
+    if (!written) {
+        Check(after == contents, "a write that failed changed the file");
+        Check(corvil::RecoveredText(corvil::SetIniValue(before, section, key, value)).has_value(),
+              "a write failed that could be stored");
+        return;
+    }
     std::string_view expected = std::string_view(value).substr(0, 510);
     expected.remove_prefix(std::min(expected.find_first_not_of(' '), expected.size()));
     expected = expected.substr(0, expected.find_last_not_of(' ') + 1);
@@ -189,14 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "another key changed");
     }
 
-    // Comment lines that the edit left ending the text as a rewrite's record would be taken for
-    // one, so the writer ends the text with a line end more; apart from that, one line's text
-    // replaced, or up to two whole lines added: nothing else moves.
-    std::string_view edited = after;
-    while (!edited.empty() && edited.back() == '\n' &&
-           corvil::RecoveredText(edited.substr(0, edited.size() - 1))) {
-        edited.remove_suffix(1);
-    }
+    // One line's text replaced, or up to two whole lines added: nothing else moves.
+    const std::string_view edited = after;
     const std::size_t prefix =
         std::mismatch(before.begin(), before.end(), edited.begin(), edited.end()).first -
         before.begin();
@@ -214,5 +210,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "too many lines were added");
 
     CheckCutRewrites(contents, before, after);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const std::string section = input.Name(kSections);
+    const std::string key = input.Name(kKeys);
+    const unsigned low = input.Byte();
+    const unsigned length = (low | input.Byte() << 8) % 800;
+    const std::string value = input.Take(length);
+    const std::string contents = input.Rest();
+    CheckWrite(section, key, value, contents);
+    // A rewrite's trailer among the contents, with its checksums made right for whatever its
+    // fields say, as a crafted file would hold it: the readers meet the fields themselves.
+    const std::string sealed = corvil::forged::Sealed(contents);
+    if (sealed != contents) {
+        CheckWrite(section, key, value, sealed);
+    }
     return 0;
 }

@@ -397,6 +397,31 @@ TEST_F(GameFaults, ReadOnlyFolderAndFileMoveThePositionToTheConfigurationFolder)
     EXPECT_EQ(second.Line("best"), std::vector<std::string>{"41.2"});
 }
 
+// A file its owner made read-only, in a folder the player may write: the game reads it, leaves it
+// exactly as it is and keeps the new place in the player's own file.
+TEST_F(GameFaults, ReadOnlyFileInAWritableFolderIsLeftAsItIs) {
+    if (const auto reason = NobodyUnavailable(folder_.path())) {
+        GTEST_SKIP() << reason.value();
+    }
+    Runner runner(folder_.path(), true);
+    const std::string before = SettingsText("1500", "3000");
+    WriteBytes(Settings(), before);
+    runner.Own(Settings().parent_path());
+    runner.Own(Settings());
+    fs::permissions(Settings(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Outcome outcome = runner.Drive(Executable(), {"move", "7", "9", "close"});
+    ASSERT_TRUE(outcome.exited()) << outcome.output;
+    ExpectPlaced(outcome, 100, 200);
+    EXPECT_EQ(outcome.Line("best"), std::vector<std::string>{"41.2"});
+    EXPECT_EQ(ReadBytes(Settings()), before);
+    EXPECT_EQ(fs::status(Settings()).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path moved = folder_.path() / "config" / "corvil" / "corvil.ini";
+    EXPECT_EQ(ReadIniString(moved, "Data", "XPOS"), Twips(7));
+    EXPECT_EQ(ReadIniString(moved, "Data", "YPOS"), Twips(9));
+}
+
 // The attacks of games that end as the game does, the process gone at once: the records file
 // alone holds them, as a player who backs up that file expects, and a backup put back between
 // two games is the history the next game goes on from.

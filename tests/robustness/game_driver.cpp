@@ -30,6 +30,10 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
         std::_Exit(0);
     };
+    // The driver ticks the clock itself: each reading a tenth after the last, every tick on time.
+    options.monotonicNow = [now = corvil::MonotonicTime{}]() mutable {
+        return now += corvil::kTenth;
+    };
     corvil::Form1 form(std::move(options));
     form.show();
     QApplication::processEvents();

@@ -127,7 +127,7 @@ class RandomPlay {
             problem = Check();
         } else if (choice < 90) {
             Log("start");
-            StartTimeAttack(game_);
+            StartTimeAttack(game_, Now());
         } else if (choice < 95) {
             Log("new question");
             NewQuestion(game_.board, puzzles_);
@@ -313,11 +313,13 @@ class RandomPlay {
             // Fast forward to a reading the clock reaches anyway, near its limit.
             const int from = std::max(static_cast<int>(attack.ta), kTimeLimit - 50);
             attack.ta = static_cast<float>(Uniform(from, kTimeLimit - 1));
+            // The clock that the ticks read moves with it.
+            TestClock() = attack.startedAt + kTenth * (static_cast<int>(attack.ta) + 30);
             count = Uniform(1, 40);
         }
         Log("tick x" + std::to_string(count) + " from " + std::to_string(attack.ta));
         for (int i = 0; i < count && attack.timer1Enabled; ++i) {
-            TickTimeAttack(game_);
+            TickTimeAttack(game_, NextTick());
         }
     }
 

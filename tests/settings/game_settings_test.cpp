@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/time_attack.h"
 #include "settings/settings_file.h"
 #include "tests/settings/test_support.h"
 
@@ -41,8 +42,8 @@ TEST_F(GameSettingsTest, StartUpReadsThePlaceTheBestTimeAndTheZoom) {
         {"numbers as the game reads them", "[Data]\nXPOS=150.5 twips\nYPOS=-30\nMAX=412.5\n",
          ScreenPlace{150.5, -30}, 412, 100},
         {"a place without its top", "[Data]\nXPOS=150\n", ScreenPlace{150, 0}, 0, 100},
-        // The best time goes with a stored place, as the window has always read it.
-        {"a best time without a place", "[Data]\nMAX=77\nZOOM=200\n", std::nullopt, 0, 200},
+        // A native Wayland session never stores a place: the best time is read all the same.
+        {"a best time without a place", "[Data]\nMAX=77\nZOOM=200\n", std::nullopt, 77, 200},
         {"a zoom that is no step", "[Data]\nZOOM=123\n", std::nullopt, 0, 100},
     };
     for (const auto& c : cases) {
@@ -94,10 +95,30 @@ TEST_F(GameSettingsTest, AZoomReadAtStartUpIsKeptUpToDate) {
     EXPECT_EQ(Stored("ZOOM"), "100");
 }
 
-TEST_F(GameSettingsTest, ARecordIsStoredAsTheTextOfItsTenths) {
-    GameSettings settings(Executable());
-    settings.StoreBestTime("355");
-    EXPECT_EQ(Stored("MAX"), "355");
+// A won attack's time is stored where it beats the one the file holds at that moment, which
+// another copy of the game may have stored since start-up; the one read comes back.
+TEST_F(GameSettingsTest, AWonTimeIsStoredWhereItBeatsTheOneHeld) {
+    const struct {
+        const char* what;
+        const char* file;
+        std::int32_t won;
+        std::int32_t held;        // what KeepBestTime gives
+        const char* storedAfter;  // MAX afterwards
+    } cases[] = {
+        {"no best time yet", "[Data]\nXPOS=15\n", 355, kNoBestTime, "355"},
+        {"a slower one held", "[Data]\nMAX=412\n", 355, 412, "355"},
+        {"a faster one held", "[Data]\nMAX=300\n", 355, 300, "300"},
+        {"the same one held: a tie keeps it", "[Data]\nMAX=355\n", 355, 355, "355"},
+        {"10 or less is none", "[Data]\nMAX=10\n", 355, kNoBestTime, "355"},
+        {"won within the countdown", "[Data]\nMAX=412\n", -5, 412, "-5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(File(), c.file);
+        const GameSettings settings(Executable());
+        EXPECT_EQ(settings.KeepBestTime(c.won), c.held);
+        EXPECT_EQ(Stored("MAX"), c.storedAfter);
+    }
 }
 
 }  // namespace

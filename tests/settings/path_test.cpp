@@ -1,4 +1,6 @@
 // Where the settings file lies: beside the executable, or in the player's configuration folder.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ using settings_test::Environment;
 using settings_test::ReadBytes;
 using settings_test::RunHelper;
 using settings_test::TemporaryDirectory;
+using settings_test::TestName;
 using settings_test::UnprivilegedRunner;
 using settings_test::WriteBytes;
 namespace fs = std::filesystem;
@@ -301,10 +304,69 @@ TEST_F(Fallback, WritableFolderReadsOnlyTheFileBeside) {
     fs::create_directories(own.parent_path());
     WriteBytes(own, "[Data]\nXPOS=15\nMAX=99\n");
     WriteBytes(folder / "corvil.ini", "[Data]\nXPOS=1500\n");
+    runner_->GiveAway(folder / "corvil.ini");
     const Environment environment = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", home_.string()}};
     const std::string executable = (folder / "corvil").string();
     EXPECT_EQ(runner_->Run({"get", "Data", "XPOS", executable}, environment).output, "1500");
     EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "");
+}
+
+// A file the game leaves as it is, in a folder the player may write: one its owner made read-only,
+// and another user's in a folder all share. Its values are read, the game's writes go to the
+// player's own file, and where there is none, one line says what was not saved.
+TEST_F(Fallback, ReadOnlyFileInAWritableFolderIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        bool players_own;  // the file belongs to the player, who made it read-only
+    };
+    const std::string beside = "; kept\n[Data]\nXPOS=1500\nYPOS=3000\nMAX=412\n";
+    for (const Case& test_case : {Case{"the owner's own, mode 0444", true},
+                                  Case{"another user's, in a shared folder", false}}) {
+        SCOPED_TRACE(test_case.what);
+        if (!test_case.players_own && geteuid() != 0) {
+            // The helper then runs as this user, whose own file it would be.
+            continue;
+        }
+        const fs::path folder = directory_.path() / TestName(test_case.what);
+        fs::create_directory(folder);
+        const fs::path file = folder / "corvil.ini";
+        WriteBytes(file, beside);
+        if (test_case.players_own) {
+            runner_->GiveAway(folder);
+            runner_->GiveAway(file);
+            fs::permissions(file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        } else {
+            fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read);
+        }
+        const fs::perms mode = fs::status(file).permissions();
+        const std::string executable = (folder / "corvil").string();
+        const fs::path own = home_ / TestName(test_case.what) / "corvil" / "corvil.ini";
+        const Environment environment = {{"XDG_CONFIG_HOME", own.parent_path().parent_path()},
+                                         {"HOME", home_.string()}};
+
+        EXPECT_EQ(runner_->Run({"where", executable}, environment).output, own.string());
+        const auto set = runner_->Run({"set", "Data", "XPOS", "15", executable}, environment);
+        EXPECT_EQ(set.exit_code, 0);
+        EXPECT_EQ(set.output, "");
+        EXPECT_EQ(ReadBytes(own), "[Data]\nXPOS=15\n");
+        EXPECT_EQ(runner_->Run({"get", "Data", "XPOS", executable}, environment).output, "15");
+        EXPECT_EQ(runner_->Run({"get", "Data", "MAX", executable}, environment).output, "412");
+        // Written by its file name too, it stays as it is.
+        EXPECT_EQ(runner_->Run({"write", file.string(), "Data", "XPOS", "2"}).exit_code, 0);
+
+        // Without a folder of the player's own, nothing can be written, and that is said.
+        const Environment homeless = {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}};
+        const auto unsaved = runner_->Run({"set", "Data", "XPOS", "16", executable}, homeless);
+        EXPECT_EQ(unsaved.exit_code, 0);
+        EXPECT_EQ(unsaved.output,
+                  "corvil: XPOS of [Data] not saved: could not write " + file.string() + "\n");
+
+        EXPECT_EQ(ReadBytes(file), beside);
+        EXPECT_EQ(fs::status(file).permissions(), mode);
+    }
 }
 
 }  // namespace

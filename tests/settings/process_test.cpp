@@ -82,6 +82,57 @@ TEST(ConcurrentWriters, EveryKeyOfEveryWriterSurvives) {
     }
 }
 
+// Copies of the game winning at once, each storing its time where it beats the one stored: no
+// copy's store comes from a reading that another's store made stale, so the file never gets worse
+// and ends with the best of all.
+TEST(ConcurrentWriters, BestTimesAreReadWithinTheWriteThatStoresThem) {
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.ini";
+    WriteBytes(file, "[Data]\nXPOS=1500\nMAX=100000\n");
+    constexpr int kWriters = 8;
+    constexpr int kStoresEach = 40;
+    std::vector<HelperProcess> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.push_back(
+            StartHelper({"lower", file.string(), "MAX", std::to_string(99999 - writer),
+                         std::to_string(kWriters), std::to_string(kStoresEach)}));
+    }
+    for (HelperProcess& writer : writers) {
+        CloseInput(writer);
+    }
+    for (HelperProcess& writer : writers) {
+        const settings_test::HelperResult result = Finish(writer);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.output, "");
+    }
+    EXPECT_EQ(ReadIniString(file, "Data", "MAX"),
+              std::to_string(99999 - (kWriters - 1) - (kStoresEach - 1) * kWriters));
+    EXPECT_EQ(ReadIniString(file, "Data", "XPOS"), "1500");
+}
+
+// Start-up reads a place while another copy saves one: the two halves of each place it reads come
+// from one save.
+TEST(ConcurrentWriters, APlaceIsReadAsItWasSaved) {
+    const TemporaryDirectory directory;
+    const fs::path executable = directory.path() / "corvil";
+    WriteBytes(SettingsFileBeside(executable), "[Data]\nMAX=412\n");
+    HelperProcess saver = StartHelper({"place", SettingsFileBeside(executable).string()});
+    char ready = 0;
+    ASSERT_EQ(read(saver.output, &ready, 1), 1) << "the saver never saved";
+    constexpr int kReads = 10000;
+    int torn = 0;
+    for (int read = 0; read < kReads; ++read) {
+        const std::vector<std::string> place =
+            GetIniStrings("Data", {"XPOS", "YPOS", "MAX"}, executable);
+        ASSERT_EQ(place.size(), 3u);
+        torn += place[0] != place[1] ? 1 : 0;
+        EXPECT_EQ(place[2], "412");
+    }
+    kill(saver.pid, SIGKILL);
+    Finish(saver);
+    EXPECT_EQ(torn, 0) << "of " << kReads << " reads";
+}
+
 // Whether `line` is `prefix`, some decimal digits and a line end.
 bool IsNumberLine(std::string_view line, std::string_view prefix) {
     if (!line.starts_with(prefix) || !line.ends_with('\n')) {

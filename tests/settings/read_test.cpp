@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "forged_record.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
 
@@ -194,6 +196,18 @@ TEST_F(BadFile, BinaryGarbageReadsSafely) {
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "3");
 }
 
+// A rewrite's trailer crafted with right checksums and fields that point outside the file once
+// crashed every read: it is text like any other line.
+TEST_F(BadFile, CraftedRewriteRecordReadsAsText) {
+    const std::string text = "[Data]\nMAX=412\n";
+    const forged::Fields fields{0, 1, ~std::uint64_t{0}, 0, text.size(), text.size() + 3, 3, 0};
+    WriteBytes(file_, forged::Sealed(text + ";x\n" + forged::TrailerText(fields)));
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
+    EXPECT_TRUE(WriteIniString(file_, "Data", "XPOS", "15"));
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "15");
+    EXPECT_EQ(ReadIniString(file_, "Data", "MAX"), "412");
+}
+
 TEST_F(BadFile, MultiMegabyteLinesRead) {
     const std::string huge(8 << 20, 'x');
     WriteBytes(file_, huge + "\n[Data]\nMAX=" + huge + "\nXPOS=4");
@@ -211,6 +225,25 @@ TEST_F(BadFile, FiftyMegabyteFileReads) {
     EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "5");
     EXPECT_EQ(ReadIniString(file_, "Section7", "Key"), std::string(100, 'v'));
 }
+
+// Out of memory while reading or writing a large file: the calls fail as on an unreadable file,
+// and no exception ends the game. Not in a build with AddressSanitizer, which reserves more address
+// space than the limit allows and ends the process itself when memory runs out.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(BadFile, NoMemoryForTheFileFailsQuietly) {
+    std::string contents;
+    contents.reserve(40 << 20);
+    while (contents.size() < (40 << 20)) {
+        contents += "[Other]\nKey=" + std::string(100, 'v') + "\n";
+    }
+    WriteBytes(file_, contents + "[Data]\nXPOS=5\n");
+    const settings_test::HelperResult result =
+        settings_test::RunHelper({"starved", file_.string(), "Data", "XPOS"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, "read ''\nstored 0\n");
+    EXPECT_EQ(ReadIniString(file_, "Data", "XPOS"), "5");
+}
+#endif
 
 TEST_F(BadFile, OversizedFileReadsEmpty) {
     // Sparse, so that it costs no disk: 100 MB of NULs ending in a valid section.

@@ -1,11 +1,14 @@
 // Rewriting in place: the file read after a rewrite cut short at any byte holds the old text or
 // the new one, and a finished rewrite leaves exactly the new text.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "forged_record.h"
 #include "settings/ini_text.h"
 #include "settings/rewrite_record.h"
 #include "test_support.h"
@@ -252,6 +255,66 @@ TEST(RecoveredText, LeavesOtherFilesAlone) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(RecoveredText(contents).has_value());
     }
+}
+
+// Trailers whose checksums are right and whose fields disagree with one another or with the
+// file, as a crafted file holds them: each is read as the text it is, and nothing throws.
+struct ForgedCase {
+    const char* name;
+    std::string before;  // the file up to the trailer
+    forged::Fields fields;
+};
+
+void PrintTo(const ForgedCase& forgery, std::ostream* stream) {
+    *stream << forgery.name;
+}
+
+class ForgedRecords : public testing::TestWithParam<ForgedCase> {};
+
+TEST_P(ForgedRecords, AreReadAsText) {
+    const ForgedCase& forgery = GetParam();
+    const std::string contents =
+        forged::Sealed(forgery.before + forged::TrailerText(forgery.fields));
+    std::optional<std::string> recovered;
+    EXPECT_NO_THROW(recovered = RecoveredText(contents));
+    EXPECT_FALSE(recovered.has_value());
+}
+
+constexpr std::uint64_t kHuge = 0xffffffffffffffffULL;
+constexpr std::uint64_t kHalf = 0x8000000000000000ULL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Crafted, ForgedRecords,
+    testing::Values(
+        // The changed part begins beyond the old text's end, and the replaced size wraps round
+        // to make up for it: 201 bytes in all.
+        ForgedCase{"changed part beyond the old size", ";x\n", {0, 1, kHuge, 0, 0, 3, 3, 0}},
+        ForgedCase{"changed part beyond the old size alone", ";x\n", {0, 1, 0, 0, 0, 3, 2, 0}},
+        ForgedCase{
+            "new text far larger than its record", ";x\n", {0, 0, 0, 0, 0, 3, 1ULL << 40, 0}},
+        ForgedCase{"replaced bytes beyond the old text", "A=1\n;x\n", {4, 0, 9, 0, 4, 7, 2, 0}},
+        ForgedCase{"sizes that wrap round when added", ";x\n", {0, 0, kHalf, 0, 0, 3, kHalf, 0}},
+        ForgedCase{"record before the old text's end", "A=1\n;x\n", {6, 0, 0, 0, 4, 7, 2, 0}},
+        ForgedCase{"record ending past the trailer", ";x\n", {0, 0, 0, 0, 0, 9, 2, 0}},
+        ForgedCase{"shared part longer than the new text", "A=1\n;x\n", {4, 0, 0, 0, 4, 7, 1, 0}},
+        ForgedCase{
+            "record's first line not where its head ends", "A=1\n;x\n", {4, 4, 0, 0, 4, 7, 2, 0}},
+        ForgedCase{"every field at its largest",
+                   ";x\n",
+                   {kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}}),
+    [](const testing::TestParamInfo<ForgedCase>& forgery) {
+        return settings_test::TestName(forgery.param.name);
+    });
+
+// The forger makes the checksums a real rewrite has: a record it seals is taken.
+TEST(ForgedRecordsFixture, SealsARealRecordUnchanged) {
+    const std::string text = kGameFile + "A=1\n";
+    const InPlaceRewrite plan = PlanInPlaceRewrite(kGameFile, text);
+    std::string whole = kGameFile;
+    Apply(whole, plan.writes[0], plan.writes[0].bytes.size());
+    Apply(whole, plan.writes[1], plan.writes[1].bytes.size());
+    EXPECT_EQ(forged::Sealed(whole), whole);
+    EXPECT_EQ(RecoveredText(whole), text);
 }
 
 }  // namespace

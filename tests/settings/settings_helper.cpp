@@ -2,10 +2,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +25,10 @@ int Usage() {
                  "       corvil_settings_helper set SECTION KEY VALUE [EXECUTABLE]\n"
                  "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
-                 "       corvil_settings_helper swing FILE SECTION KEY\n";
+                 "       corvil_settings_helper swing FILE SECTION KEY\n"
+                 "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
+                 "       corvil_settings_helper place FILE\n"
+                 "       corvil_settings_helper starved FILE SECTION KEY\n";
     return 2;
 }
 
@@ -65,6 +72,55 @@ int main(int argc, char** argv) {
             corvil::WriteIniString(args[1], args[2], args[3] + std::to_string(index),
                                    std::to_string(index));
             corvil::WriteIniString(args[1], args[2], "LAST", args[3]);
+        }
+    } else if (mode == "lower" && args.size() == 6) {
+        // Waits until the test closes our input, then lowers KEY of [Data] through COUNT values,
+        // FIRST and then STEP less each time, as won attacks store best times: each where it is
+        // below the value held within the same write. Prints "worse" whenever the file holds a
+        // value above one that it held before, which a write from a stale reading leaves.
+        std::string ignored(std::istreambuf_iterator<char>(std::cin), {});
+        long lowest = std::numeric_limits<long>::max();
+        for (long index = 0; index < std::stol(args[5]); ++index) {
+            const long value = std::stol(args[3]) - index * std::stol(args[4]);
+            const corvil::IniUpdated updated = corvil::UpdateIniString(
+                args[1], "Data", args[2], "", [value](const std::string& held) {
+                    return held.empty() || value < std::stol(held)
+                               ? std::optional(std::to_string(value))
+                               : std::nullopt;
+                });
+            if (!updated.held || !updated.saved) {
+                std::cout << "unsaved" << std::endl;
+                continue;
+            }
+            if (!updated.held->empty()) {
+                const long held = std::stol(*updated.held);
+                if (held > lowest) {
+                    std::cout << "worse" << std::endl;
+                }
+                lowest = std::min(lowest, held);
+            }
+            lowest = std::min(lowest, value);
+        }
+    } else if (mode == "starved" && args.size() == 4) {
+        // As "read" and "write", with barely more memory than the process holds already, so that
+        // a large file cannot be read: prints what the read gives and whether the write stored.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{bytes + (8 << 20), bytes + (8 << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        std::cout << "read '" << corvil::ReadIniString(args[1], args[2], args[3]) << "'\n";
+        std::cout << "stored " << corvil::WriteIniString(args[1], args[2], args[3], "1") << "\n";
+    } else if (mode == "place" && args.size() == 2) {
+        // Saves a window's place, XPOS and YPOS of [Data] both the same number, one higher at
+        // each save, until killed, telling the test once the first save is done.
+        for (long value = 1;; ++value) {
+            const std::string text = std::to_string(value);
+            corvil::WriteIniStrings(args[1], "Data", {{"XPOS", text}, {"YPOS", text}});
+            if (value == 1) {
+                std::cout << "ready" << std::endl;
+            }
         }
     } else if (mode == "churn" && args.size() == 4) {
         // Writes until killed, telling the test once the first write is done.

@@ -416,9 +416,9 @@ TEST_F(SettingsFileTest, SeveralKeysInOneWrite) {
     EXPECT_EQ(ReadBytes(file_), "[Data]\nMAX=412\nXPOS=15\nYPOS=-30\n");
 }
 
-// A settings file that the writer may read but not write, in a folder it may write: it is replaced
-// as every write replaces the file, keeping its permissions, and the write is not lost.
-TEST_F(SettingsFileTest, ReadOnlyFileInAWritableFolderIsReplaced) {
+// A settings file that the writer may read but not write, in a folder it may write: it is left as
+// it is, its contents and its permissions, and the write fails.
+TEST_F(SettingsFileTest, ReadOnlyFileInAWritableFolderIsLeftAsItIs) {
     std::string reason;
     const auto runner = settings_test::UnprivilegedRunner::Make(directory_.path(), reason);
     if (!runner) {
@@ -433,10 +433,18 @@ TEST_F(SettingsFileTest, ReadOnlyFileInAWritableFolderIsReplaced) {
 
     EXPECT_EQ(runner->Run({"write", file.string(), "Data", "XPOS", "2"}).exit_code, 0);
 
-    EXPECT_EQ(ReadBytes(file), "; kept\n[Data]\nXPOS=2\n");
+    EXPECT_EQ(ReadBytes(file), "; kept\n[Data]\nXPOS=1\n");
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(Entries(folder), (Names{".corvil.ini.lock", "corvil.ini"}));
+}
+
+// Its owner's read-only file is left as it is by root too, who could write it.
+TEST_F(SettingsFileTest, FileReadOnlyForItsOwnerIsNotWritten) {
+    WriteBytes(file_, "[Data]\nXPOS=1\n");
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(WriteIniString(file_, "Data", "XPOS", "2"));
+    EXPECT_EQ(ReadBytes(file_), "[Data]\nXPOS=1\n");
 }
 
 // Writes as a user who may not write the game's folder.

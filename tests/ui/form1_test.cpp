@@ -140,8 +140,10 @@ class Form1Test : public QObject {
                                             << QPoint(-1200, 45) << "--" << 10000;
         QTest::newRow("no number reads as 0") << "[Data]\nXPOS=abc\nYPOS=abc\nMAX=abc\n"
                                               << QPoint(0, 0) << "--" << 10000;
-        QTest::newRow("MAX without XPOS is not read") << "[Data]\nMAX=500\n"
-                                                      << QPoint(-1, -1) << "--" << 10000;
+        // As the native Wayland session leaves a file, which never holds a place.
+        QTest::newRow("MAX without XPOS: centred, best time read")
+            << "[Data]\nMAX=500\n"
+            << QPoint(-1, -1) << "50.0" << 500;
         QTest::newRow("beyond every screen: centred, best time read")
             << "[Data]\nXPOS=15000\nYPOS=45\nMAX=123\n"
             << QPoint(-1, -1) << "12.3" << 123;
@@ -280,6 +282,52 @@ class Form1Test : public QObject {
         form->Command1Click();
         QCOMPARE(Find<QLabel>(*form, QStringLiteral("Label6"))->text(),
                  QStringLiteral("1/3問正解"));
+    }
+
+    // Two copies on one settings file: the other stores its record while this one plays. The
+    // time is a record only against the better of the two, and the file keeps the better one.
+    void aWonAttackIsComparedWithTheBestTimeTheFileHoldsThen_data() {
+        QTest::addColumn<QString>("storedMeanwhile");  // MAX as the other copy left it
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("slower than the other copy's") << "300"
+                                                      << "今回の記録：35.0秒"
+                                                      << "30.0"
+                                                      << "300";
+        QTest::newRow("tied with it") << "350"
+                                      << "今回の記録：35.0秒"
+                                      << "35.0"
+                                      << "350";
+        QTest::newRow("faster than both") << "400"
+                                          << "新記録！：35.0秒"
+                                          << "35.0"
+                                          << "350";
+    }
+    void aWonAttackIsComparedWithTheBestTimeTheFileHoldsThen() {
+        QFETCH(QString, storedMeanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, menu);
+        QFETCH(QString, stored);
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nMAX=412\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MessageRecorder messages(*form);
+        StartAttack(*form);
+        Ticks(*form, 30 + 340);
+        for (int answer = 1; answer <= 2; ++answer) {
+            SolveAndCheck(*form);
+        }
+        QVERIFY(
+            WriteIniString(folder.settingsFile(), "Data", "MAX", storedMeanwhile.toStdString()));
+        Ticks(*form, 10);
+        SolveAndCheck(*form);
+
+        QCOMPARE(messages.seen.size(), std::size_t{1});
+        QCOMPARE(messages.seen.front().text, message);
+        QCOMPARE(form->menuForm().Item("t")->text(), menu);
+        QCOMPARE(QString::fromStdString(folder.Read("MAX")), stored);
     }
 
     void aWonAttackAnnouncesItsRecordWhileShowingTheThirdAnswer() {

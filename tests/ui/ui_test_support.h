@@ -46,6 +46,8 @@ class GameInTempFolder {
         options.endProcess = [this] { ++endCount; };
         options.beep = [this] { ++beepCount; };
         options.random = std::make_unique<ZeroRandom>();
+        // Each reading a tenth after the last: every tick the tests give comes on time.
+        options.monotonicNow = [this] { return now += kTenth; };
         auto form = std::make_unique<Form1>(std::move(options));
         // The tests tick the clock themselves.
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(24 * 3600 * 1000);
@@ -60,6 +62,7 @@ class GameInTempFolder {
 
     int endCount = 0;
     int beepCount = 0;
+    MonotonicTime now{};
 
   private:
     QTemporaryDir folder_;

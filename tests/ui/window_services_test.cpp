@@ -1,4 +1,5 @@
 // Tests of the window services: pixels to twips, closing the other forms, dragging a control.
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -104,6 +105,20 @@ class WindowServicesTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(!waiting(), 10000);
+    }
+
+    // Centred again once shown, as after a zoom: no Show event comes, and still the helper goes,
+    // and its event filter with it, so that a frame appearing later moves the window no more.
+    void centringAShownWindowStopsWaitingAllTheSame() {
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CentreOnScreen(&window);
+        QPointer<QObject> helper = window.findChild<QObject*>(QStringLiteral("centreWhenFramed"));
+        QVERIFY(helper);
+        QTRY_VERIFY_WITH_TIMEOUT(!helper, 10000);
     }
 
     void dragFollowsThePointerKeepingTheGrabOffset() {
