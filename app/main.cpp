@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVIL_APP_ID));
     corvil::ApplyFonts();
+    corvil::InstallQtTranslations();
 
     corvil::Form1 form;
     // A shutdown signal closes the window as its close box does, position and all.

@@ -74,6 +74,10 @@ void Form1::LayOut() {
     }
 }
 
+void Form1::ChangeZoom(ZoomChange change) {
+    place_->ChangeZoom(change, [this] { LayOut(); });
+}
+
 GameHooks Form1::Hooks() {
     GameHooks hooks;
     hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
@@ -97,7 +101,7 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
         *this, *input_, *board_, *attack_,
         WindowActions{
             options_.beep,
-            [this](ZoomChange change) { place_->ChangeZoom(change, [this] { LayOut(); }); },
+            [this](ZoomChange change) { ChangeZoom(change); },
             [this] { ShowState(); },
             [this](QPoint at, bool byKeyboard) { frmMenu_->Popup(at, byKeyboard); },
             [this]() -> const TwipScale& { return place_->scale(); },
@@ -186,6 +190,7 @@ void Form1::ShowRecords() {
                 window.Reload();
             }
         });
+        connect(&window, &RecordsWindow::zoomRequested, this, &Form1::ChangeZoom);
     });
 }
 

@@ -90,6 +90,8 @@ class Form1 : public QWidget {
     void BuildControls();
     // Gives the window and every control its size, place and font at the zoom.
     void LayOut();
+    // Draws every window of the game at the next zoom step.
+    void ChangeZoom(ZoomChange change);
     GameHooks Hooks();
     void StartUp(std::unique_ptr<RandomSource> random, const StartupSettings& stored);
     void ShowMessage(const std::string& message);

@@ -2,7 +2,6 @@
 // what the window does with each input's outcome.
 #include "ui/InputTranslator.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include <QCursor>
@@ -19,13 +18,11 @@
 #include "ui/BoardControls.h"
 #include "ui/PictureBox.h"
 #include "ui/window_services.h"
+#include "ui/zoom_input.h"
 
 namespace corvil {
 
 namespace {
-
-// One notch of a mouse wheel, in eighths of a degree.
-constexpr int kWheelNotch = 120;
 
 int ButtonCode(Qt::MouseButton button) {
     switch (button) {
@@ -54,25 +51,21 @@ std::optional<GameKey> HistoryKey(const QKeyEvent& event) {
     return std::nullopt;
 }
 
-// The zoom keys: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or
-// the keypad.
+// The zoom keys as the game's own keys.
 std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modifiers != Qt::ControlModifier) {
+    const std::optional<ZoomChange> change = ZoomKeyChange(event);
+    if (!change) {
         return std::nullopt;
     }
-    switch (event.key()) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
+    switch (*change) {
+        case ZoomChange::In:
             return GameKey::ZoomIn;
-        case Qt::Key_Minus:
+        case ZoomChange::Out:
             return GameKey::ZoomOut;
-        case Qt::Key_0:
+        case ZoomChange::Reset:
             return GameKey::ZoomReset;
-        default:
-            return std::nullopt;
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -163,18 +156,13 @@ TileDrag InputTranslator::DragTile(int tile, QPoint grabbedAt, bool byFinger) {
 }
 
 bool InputTranslator::Wheel(QWheelEvent& event) {
-    if ((event.modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
-        return false;
+    const bool zooms = zoomWheel_.Turn(event, [this](ZoomChange change) {
+        Follow(input_.Key(change == ZoomChange::In ? GameKey::ZoomIn : GameKey::ZoomOut));
+    });
+    if (zooms) {
+        event.accept();
     }
-    event.accept();
-    // A fine wheel or a touchpad sends parts of a notch; a whole notch is one step.
-    zoomWheelTurn_ += event.angleDelta().y();
-    while (std::abs(zoomWheelTurn_) >= kWheelNotch) {
-        const bool in = zoomWheelTurn_ > 0;
-        zoomWheelTurn_ -= in ? kWheelNotch : -kWheelNotch;
-        Follow(input_.Key(in ? GameKey::ZoomIn : GameKey::ZoomOut));
-    }
-    return true;
+    return zooms;
 }
 
 std::optional<GameKey> InputTranslator::GameKeyOf(const QKeyEvent& event) {

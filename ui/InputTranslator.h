@@ -12,6 +12,7 @@
 #include "core/board_input.h"
 #include "core/zoom.h"
 #include "ui/twips.h"
+#include "ui/zoom_input.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -65,8 +66,7 @@ class InputTranslator : public QObject {
     // A finger's press waiting to become a hold; moving or lifting the finger ends the wait.
     QTimer* holdTimer_ = nullptr;
     QPoint pressedAt_;  // where the last press came down, on the screen
-    // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
-    int zoomWheelTurn_ = 0;
+    ZoomWheel zoomWheel_;
 };
 
 }  // namespace corvil

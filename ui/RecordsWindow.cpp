@@ -8,7 +8,6 @@
 #include <utility>
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,8 +29,11 @@
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
+#include "ui/save_file_dialog.h"
+#include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
+#include "ui/zoom_input.h"
 
 namespace corvil {
 
@@ -55,18 +57,13 @@ void SetFigure(QLabel* figure, const QString& value) {
         QtText(text::kSummaryItem).arg(figure->property("caption").toString(), value));
 }
 
-QString SaveFileWithDialog(QWidget* parent, const QString& caption, const QString& suggested,
-                           const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
-}
-
 }  // namespace
 
 RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTime, QWidget* parent)
     : QWidget(parent, Qt::Window),
       database_(database),
       bestTime_(std::move(bestTime)),
-      chooseSaveFile_(SaveFileWithDialog) {
+      chooseSaveFile_(ChooseSaveFileWithDialog) {
     setObjectName(QStringLiteral("RecordsWindow"));
     setWindowTitle(QtText(text::kTitle));
     setWindowIcon(ProgramIcon());
@@ -80,7 +77,7 @@ RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTi
     connect(&zoom, &WindowZoom::changed, this, [this] {
         setFont(WindowZoom::Instance().Font(fonts::kRecords));
         // Once the controls have measured themselves in the new font.
-        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(sizeHint())); });
+        QTimer::singleShot(0, this, [this] { FitOnScreen(); });
     });
 }
 
@@ -152,6 +149,10 @@ void RecordsWindow::BuildControls() {
     bottom->addWidget(clear_);
     layout->addLayout(bottom);
 
+    // Ctrl with the wheel zooms over the table too, rather than paging it.
+    new ZoomInput(*this, {table_->viewport()},
+                  [this](ZoomChange change) { emit zoomRequested(change); });
+
     setTabOrder(table_, export_);
     setTabOrder(export_, clear_);
 }
@@ -166,6 +167,11 @@ QLabel* RecordsWindow::AddSummaryRow(QFormLayout* form, const char* name,
     label->setBuddy(figure);
     form->addRow(label, figure);
     return figure;
+}
+
+void RecordsWindow::ReadForShowing() {
+    Reload();
+    readForShowing_ = true;
 }
 
 void RecordsWindow::Reload() {
@@ -274,6 +280,7 @@ void RecordsWindow::ExportCsv() {
 void RecordsWindow::ClearRecords() {
     QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
                     QMessageBox::Yes | QMessageBox::No, this);
+    WindowZoom::Instance().ApplyDefaultFont(box);
     box.button(QMessageBox::Yes)->setText(QtText(text::kClearYes));
     box.button(QMessageBox::No)->setText(QtText(text::kClearNo));
     box.setDefaultButton(QMessageBox::No);
@@ -292,7 +299,10 @@ void RecordsWindow::ShowStatus(const QString& status) {
 }
 
 void RecordsWindow::showEvent(QShowEvent* event) {
-    Reload();
+    // Read for this showing already when the window was sized to open with what it shows.
+    if (!std::exchange(readForShowing_, false)) {
+        Reload();
+    }
     QWidget::showEvent(event);
     table_->setFocus();
 }
@@ -318,19 +328,41 @@ void RecordsWindow::SizeTableToFont() {
         QStringLiteral("1000.0"),
     };
     const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+    // Summed as set: the last column, stretched to the window, reads back wider.
+    int width = 0;
     for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
         const QString header =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        table_->setColumnWidth(column, std::max(metrics.horizontalAdvance(widest[column]),
-                                                headerMetrics.horizontalAdvance(header) + padding) +
-                                           padding);
+        const int columnWidth = std::max(metrics.horizontalAdvance(widest[column]),
+                                         headerMetrics.horizontalAdvance(header) + padding) +
+                                padding;
+        table_->setColumnWidth(column, columnWidth);
+        width += columnWidth;
     }
-    int width = 0;
-    for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
-        width += table_->columnWidth(column);
+    tableWidth_ =
+        width + table_->verticalScrollBar()->sizeHint().width() + table_->frameWidth() * 2;
+    updateGeometry();
+}
+
+QSize RecordsWindow::sizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    return QWidget::sizeHint().expandedTo({tableWidth_ + margins.left() + margins.right(), 0});
+}
+
+QSize RecordsWindow::SizeWithin(const QRect& area, QMargins frame) const {
+    // A screen too small for every column leaves the table to scroll.
+    return sizeHint().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSizeHint());
+}
+
+void RecordsWindow::FitOnScreen() {
+    const QRect area = AvailableArea(*this);
+    const QMargins frame = FrameMargins(*this);
+    resize(SizeWithin(area, frame));
+    const QRect outer(frameGeometry().topLeft(), size().grownBy(frame));
+    const QPoint kept = KeptInside(outer, area);
+    if (kept != outer.topLeft()) {
+        move(kept);
     }
-    table_->setMinimumWidth(width + table_->verticalScrollBar()->sizeHint().width() +
-                            table_->frameWidth() * 2);
 }
 
 void RecordsWindow::keyPressEvent(QKeyEvent* event) {

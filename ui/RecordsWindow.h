@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "core/zoom.h"
 #include "records/attack_statistics.h"
 #include "records/records_database.h"
 
@@ -39,6 +40,9 @@ class RecordsWindow : public QWidget {
 
     // Reads the history again and shows it, or what is wrong with the database.
     void Reload();
+    // Reads it now for the next showing, which then reads nothing more: a window about to open is
+    // sized to what it will show.
+    void ReadForShowing();
     // Shows `attack`, just stored, without reading the rest again; reads everything again when
     // it does not follow the attacks shown (another file, or another copy's attacks between).
     void AddStored(const records::AttackRecord& attack);
@@ -49,6 +53,17 @@ class RecordsWindow : public QWidget {
     // The desktop's file dialog unless replaced.
     void SetChooseSaveFile(ChooseSaveFile choose) { chooseSaveFile_ = std::move(choose); }
     const AttackTableModel& model() const { return *model_; }
+
+    // The size its texts want at the zoom, every column of the table in view.
+    QSize sizeHint() const override;
+    // That size, as far as `area` holds it with a frame of `frame` around it.
+    QSize SizeWithin(const QRect& area, QMargins frame) const;
+    // Takes the size the zoom wants, as far as the screen holds it, and stays whole on it.
+    void FitOnScreen();
+
+  signals:
+    // The player asked for another zoom, which every window of the game takes.
+    void zoomRequested(ZoomChange change);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -71,7 +86,9 @@ class RecordsWindow : public QWidget {
     BestTime bestTime_;
     ChooseSaveFile chooseSaveFile_;
     bool readable_ = false;
-    int filesSeen_ = 0;  // the database's count when the table was read
+    bool readForShowing_ = false;
+    int tableWidth_ = 0;  // every column and the scroll bar
+    int filesSeen_ = 0;   // the database's count when the table was read
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

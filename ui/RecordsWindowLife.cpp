@@ -4,7 +4,10 @@
 
 #include <utility>
 
-#include "ui/window_services.h"
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/screen_fit.h"
 
 namespace corvil {
 
@@ -17,18 +20,37 @@ RecordsWindowLife::~RecordsWindowLife() {
 }
 
 void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& made) {
-    if (window_) {
+    const bool opening = !window_;
+    if (!opening) {
         recorder_.database();  // stores first any attack that waits for the database
         window_->Reload();
     } else {
         window_ = new RecordsWindow(recorder_.database(), bestTime_, &owner_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         made(*window_);
-        CentreOnScreen(window_);
+        // Read as it will open, so that it is sized to what it will show.
+        window_->ReadForShowing();
+        PlaceBesideOwner();
     }
     window_->show();
+    if (opening) {
+        // Once shown, with its controls measured as they are drawn and its own frame.
+        QTimer::singleShot(0, window_, [this] { PlaceBesideOwner(); });
+    }
     window_->raise();
     window_->activateWindow();
+}
+
+void RecordsWindowLife::PlaceBesideOwner() {
+    // Until the window manager has framed it, its frame is taken to be the main window's.
+    QMargins frame = FrameMargins(*window_);
+    if (frame.isNull()) {
+        frame = FrameMargins(owner_);
+    }
+    const QRect area = AvailableArea(owner_);
+    window_->resize(window_->SizeWithin(area, frame));
+    MoveFrameTo(*window_,
+                BesideOrOver(owner_.frameGeometry(), window_->size().grownBy(frame), area));
 }
 
 }  // namespace corvil

@@ -28,6 +28,10 @@ class RecordsWindowLife {
     RecordsWindow* window() const { return window_; }
 
   private:
+    // As large as its texts want, as far as the screen holds it, beside the main window where the
+    // screen has room and over it where it has none.
+    void PlaceBesideOwner();
+
     QWidget& owner_;
     records::AttackRecorder& recorder_;
     RecordsWindow::BestTime bestTime_;

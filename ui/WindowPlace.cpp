@@ -1,5 +1,5 @@
 // The main window's place and zoom on the screen: where it opens, the place it leaves, and a zoom
-// step that keeps its outer corner where it stands.
+// step that keeps the window whole on the screen.
 #include "ui/WindowPlace.h"
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "ui/layout.h"
 #include "ui/reachable_place.h"
+#include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
 
@@ -63,14 +65,23 @@ void WindowPlace::ChangeZoom(ZoomChange change, const std::function<void()>& lay
     if (percent == zoom.percent()) {
         return;
     }
+    const QRect area = AvailableArea(window_);
+    const TwipScale next = TwipScale::ForScreen(QGuiApplication::primaryScreen(), percent);
+    const QSize outer =
+        QSize(next.ToPixelsX(layout::kClientWidth), next.ToPixelsY(layout::kClientHeight))
+            .grownBy(FrameMargins(window_));
+    // A step the screen cannot hold whole is beyond the largest one for this screen.
+    if (percent > zoom.percent() && !FitsInside(outer, area)) {
+        return;
+    }
     const QPoint corner = window_.frameGeometry().topLeft();
     zoom.SetPercent(percent);
     scale_ = zoom.Scale(QGuiApplication::primaryScreen());
     layOut();
-    if (!TitleBarReachable(window_, corner)) {
-        CentreOnScreen(&window_);
-    } else if (window_.frameGeometry().topLeft() != corner) {
-        window_.move(window_.pos() + corner - window_.frameGeometry().topLeft());
+    // The corner stays while the whole window fits there; else the window moves the least.
+    const QPoint kept = KeptInside(QRect(corner, window_.frameGeometry().size()), area);
+    if (window_.frameGeometry().topLeft() != kept) {
+        window_.move(window_.pos() + kept - window_.frameGeometry().topLeft());
     }
 }
 

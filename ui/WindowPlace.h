@@ -1,5 +1,5 @@
 // The main window's place and zoom on the screen: where it opens, the place it leaves, and a zoom
-// step that keeps its outer corner where it stands.
+// step that keeps the window whole on the screen.
 #pragma once
 
 #include <functional>
@@ -27,7 +27,8 @@ class WindowPlace {
     // Where the window stands now; nothing where the platform does not tell.
     std::optional<ScreenPlace> Place() const;
     // Takes the next zoom step, lays the window out again with `layOut` and keeps its outer
-    // corner, unless the larger window would then leave the player's reach.
+    // corner while the whole window fits the screen's available area there, else moves it the
+    // least that makes it fit. A larger step that the area cannot hold is not taken.
     void ChangeZoom(ZoomChange change, const std::function<void()>& layOut);
 
   private:

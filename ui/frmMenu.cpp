@@ -4,12 +4,15 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/texts.h"
 #include "ui/accessible_roles.h"
@@ -19,6 +22,37 @@
 #include "ui/window_services.h"
 
 namespace corvil {
+
+namespace {
+
+// The window beneath the open menu loses the keyboard to it but stays the active window. Qt tells
+// the accessibility bus of that loss as the window's activation, which a screen reader announces
+// as the window anew in the middle of the menu's words; the loss means nothing else to Qt.
+class QuietFocusLoss : public QObject {
+  public:
+    explicit QuietFocusLoss(QWindow* beneath) : beneath_(beneath) {
+        if (beneath_) {
+            beneath_->installEventFilter(this);
+        }
+    }
+    ~QuietFocusLoss() override {
+        if (beneath_) {
+            beneath_->removeEventFilter(this);
+        }
+    }
+    QuietFocusLoss(const QuietFocusLoss&) = delete;
+    QuietFocusLoss& operator=(const QuietFocusLoss&) = delete;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::FocusOut && QApplication::activePopupWidget();
+    }
+
+  private:
+    QPointer<QWindow> beneath_;
+};
+
+}  // namespace
 
 frmMenu::frmMenu(std::function<void()> endProcess) : endProcess_(std::move(endProcess)) {
     setObjectName(QStringLiteral("frmMenu"));
@@ -87,7 +121,11 @@ void frmMenu::Popup(QPoint at, bool byKeyboard) {
             QCoreApplication::sendEvent(mpop_, &down);
         });
     }
-    mpop_->exec(at);
+    {
+        const QWidget* active = QApplication::activeWindow();
+        const QuietFocusLoss quiet(active ? active->windowHandle() : nullptr);
+        mpop_->exec(at);
+    }
     popupOpen_ = false;
     if (const std::function<void()> handler = std::exchange(chosen_, nullptr)) {
         handler();

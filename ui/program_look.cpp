@@ -1,8 +1,12 @@
-// What every window shares: the program icon, the fonts, and the texts as Qt strings.
+// What every window shares: the program icon, the fonts, the texts as Qt strings and Qt's own
+// texts in Japanese.
 #include "ui/program_look.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QTranslator>
 
 // The picture, as XPM text compiled in: read without looking for image format plug-ins.
 #include "data/corvil.xpm"
@@ -29,6 +33,21 @@ void ApplyFonts() {
         QFont::insertSubstitution(QtText(substitution.requested), QtText(substitution.provided));
     }
     QApplication::setFont(Font(fonts::kDefault));
+}
+
+void InstallQtTranslations() {
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        return;
+    }
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;  // Qt's texts stay in English
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
 }
 
 QIcon ProgramIcon() {

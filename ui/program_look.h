@@ -1,4 +1,5 @@
-// What every window shares: the program icon, the fonts, and the texts as Qt strings.
+// What every window shares: the program icon, the fonts, the texts as Qt strings and Qt's own
+// texts in Japanese.
 #pragma once
 
 #include <string_view>
@@ -19,6 +20,11 @@ QFont Font(const fonts::FontSpec& wanted);
 
 // Maps the faces the windows ask for to the ones installed, and sets the default font.
 void ApplyFonts();
+
+// Qt's own texts (the file dialog's, the standard buttons', the context menus') in Japanese, as
+// the rest of the interface is whatever the locale, where Qt's Japanese translations are installed.
+// Once for the program; a second call changes nothing.
+void InstallQtTranslations();
 
 // 32 x 32 pixels in 16 colours.
 QIcon ProgramIcon();

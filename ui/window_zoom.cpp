@@ -23,11 +23,13 @@ WindowZoom& WindowZoom::Instance() {
 }
 
 void WindowZoom::SetPercent(int percent) {
-    if (percent == percent_) {
-        return;
-    }
+    const bool changing = percent != percent_;
     percent_ = percent;
-    emit changed(percent_);
+    // Every window, menu and dialog that sets no face of its own, Qt's own among them.
+    QApplication::setFont(DefaultFont());
+    if (changing) {
+        emit changed(percent_);
+    }
 }
 
 TwipScale WindowZoom::Scale(const QScreen* screen) const {

@@ -25,7 +25,8 @@ class WindowZoom : public QObject {
     static WindowZoom& Instance();
 
     int percent() const { return percent_; }
-    // Takes `percent` (one of kZoomSteps) and tells the windows, when it differs.
+    // Takes `percent` (one of kZoomSteps) as the application's default face too, and tells the
+    // windows when it differs.
     void SetPercent(int percent);
 
     // Twips to pixels on `screen` at this zoom: what every place and size of a window comes from.

@@ -161,12 +161,21 @@ expect_eq "チェック on the solved board: the score and the new puzzle" \
     "$(orca_said | grep -xE "$(notice "正解！ .*")" | head -n 1)"
 
 # ---- 2. The menu by keyboard.
+menu_opened_at=$(_orca_utterances | wc -l)
 orca_expect "Shift+F10 opens the menu on its first item" "ﾀｲﾑｱﾀｯｸ開始" xdotool key shift+F10
 orca_expect_joined "Down reaches the best-time submenu, with its cue" \
     "ﾀｲﾑｱﾀｯｸ時の最速秒数 サブメニュー、右矢印で開きます" xdotool key Down
 orca_expect_match "Right opens it on the best time with its meaning" "最速: 41\.2秒.*" xdotool key Right
 xdotool key Escape
 orca_expect_match "Down reaches the About item" "バージョン情報.*" xdotool key Down
+# The window beneath the open menu is not announced again: the menu's own words only.
+_frame_said_in_menu() { _orca_utterances | tail -n "+$((menu_opened_at + 1))" | grep -qx "Corvil frame"; }
+if xs_never _frame_said_in_menu; then
+    pass "the open menu says only its own words"
+else
+    fail "Orca announced the window again in the open menu: $(_orca_utterances |
+        tail -n "+$((menu_opened_at + 1))" | paste -sd '|')"
+fi
 orca_expect_joined "Enter opens the About box, read whole" \
     "バージョン情報 dialog © 2026 Corvil developers Corvil Version 1\.0\.0 OK push button" xdotool key Return
 orca_expect_match "Enter closes it, and the focus is back on the cursor's slot" "式[1-5]の[左右]: 空き" \

@@ -746,9 +746,9 @@ class RecordsWindowTest : public QObject {
     }
 
     // The window opens at the zoom of the game's windows and follows it while open, growing
-    // where its texts need the room.
+    // where its texts need the room and shrinking back, as far as the screen holds it.
     void followsTheZoom() {
-        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nZOOM=150\n");
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nZOOM=125\n");
         auto form = folder.MakeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -756,15 +756,18 @@ class RecordsWindowTest : public QObject {
         form->menuForm().Popup({10, 10});
         RecordsWindow* window = form->recordsWindow();
         QVERIFY(window);
-        QCOMPARE(window->font().pointSizeF(), 9 * 1.5);
+        QCOMPARE(window->font().pointSizeF(), 9 * 1.25);
         const QSize before = window->size();
         QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(window->font().pointSizeF(), 9 * 1.75);
+        QCOMPARE(window->font().pointSizeF(), 9 * 1.5);
         // A shown window takes its new size once the window system has given it.
-        QTRY_VERIFY(window->width() >= window->sizeHint().width());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY(window->width() >= std::min(window->sizeHint().width(), area.width() - 4));
         QVERIFY(window->width() > before.width());
+        QVERIFY(area.contains(window->frameGeometry()));
         QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(window->font().pointSizeF(), 9.0);
+        QTRY_VERIFY(window->width() < before.width());
         form->close();
     }
 

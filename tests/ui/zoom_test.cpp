@@ -188,19 +188,18 @@ class ZoomTest : public QObject {
         QCOMPARE(form->game().board.slotText[0], std::string());
     }
 
-    void aWindowThatWouldShrinkOutOfReachIsCentred() {
-        // At 300 % the window reaches the screen from 800 pixels left of it; at 100 % it would not.
+    void aWindowPartlyOffTheScreenComesWholeOntoItByTheLeastMove() {
+        // At 300 % the window reaches the screen from 800 pixels left of it, as it was left.
         GameInTempFolder folder("[Data]\nXPOS=-12000\nYPOS=1500\nZOOM=300\n");
         auto form = folder.MakeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(form->frameGeometry().topLeft(), QPoint(-800, 100));
+        // A zoom step brings it whole onto the screen, moved only as far as its left edge needs.
         PressKey(*form, Qt::Key_Minus);
-        QCOMPARE(form->frameGeometry().topLeft(), QPoint(-800, 100));  // 738 wide: still reached
+        QTRY_COMPARE(form->frameGeometry().topLeft(), QPoint(0, 100));
         PressKey(*form, Qt::Key_0);
-        // A shown window moves when the window system has moved it.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QTRY_COMPARE(form->frameGeometry().center() / 4, screen.center() / 4);
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(0, 100));
     }
 
     void theZoomIsReadAtStartAndWrittenAtTheEnd_data() {

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# End-to-end test of the windows on the screen at every zoom: the real corvil under openbox on
+# Xvfb screens of 1280 x 1024 and 1024 x 768.
+#
+# On each screen the game starts at 100 % with its frame near the screen's right edge; "記録…",
+# chosen by keyboard, opens the records window inside the screen and beside the game, on its left.
+# Ctrl++ pressed in the records window then zooms both windows step by step to 300 %: after each
+# step both frames lie inside the screen (the game's moved left as far as it must). Ctrl+0 brings
+# both back to their size at 100 %.
+#
+# Usage: screen_fit_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe
+set -euo pipefail
+
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=x_session.bash
+source "$here/x_session.bash"
+# shellcheck source=checks.bash
+source "$here/checks.bash"
+expect_executables "PATH/TO/corvil PATH/TO/corvil_x_probe" "$@"
+corvil=$(realpath "$1")
+export XS_PROBE
+XS_PROBE=$(realpath "$2") # the helper's xs_sync runs it
+xs_require_tools
+
+make_temp_folder screen-fit
+stop_started() { xs_stop; }
+
+# Client pixels of twips at 96 dpi and the zoom: the nearest pixel, halves to even.
+px() { # twips, zoom
+    awk -v t="$1" -v z="$2" 'BEGIN {
+        v = t * z / 1500; f = int(v); d = v - f
+        if (d > 0.5 || (d == 0.5 && f % 2)) f++
+        print f }'
+}
+
+client_size() {
+    local w h
+    read -r _ _ w h < <(xs_geometry "$1")
+    echo "${w}x$h"
+}
+_client_is() { [ "$(client_size "$1")" = "$2" ]; }
+
+# "x y width height" of a window's frame.
+frame_of() { xs_geometry "$(xs_frame "$1")"; }
+
+# Whether the frame "x y width height" lies whole inside a screen of `width` x `height`.
+inside() { # frame, screen width, screen height
+    local x y w h
+    read -r x y w h <<<"$1"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$2" ] && [ $((y + h)) -le "$3" ]
+}
+
+_records_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^記録$' 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $XS_GAME_PID\$"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+_popup_open() { [ -n "$(xs_popups)" ]; }
+
+run_screen() { # width, height
+    local sw=$1 sh=$2 game records game_frame records_frame opened zoom expected
+    XS_SCREENS="${sw}x$sh" xs_start
+    copy_game "$corvil"
+    # The frame's corner 320 pixels from the right edge: the window at 100 % fits there.
+    printf '[Data]\nXPOS=%d\nYPOS=%d\n' $(((sw - 320) * 15)) $((100 * 15)) >"$game_dir/corvil.ini"
+    xs_start_game "$game_dir"
+    game=$(xs_wait_game_window "$XS_GAME_PID") ||
+        die "${sw}x$sh: no window of corvil mapped within ${XS_TIMEOUT}s"
+    xdotool windowactivate --sync "$game"
+    xs_sync "$game" || die "${sw}x$sh: the game did not answer"
+
+    # "記録…" by keyboard: the popup, the best-time submenu, its line below the separator.
+    xdotool key shift+F10
+    xs_poll _popup_open || die "${sw}x$sh: Shift+F10 opened no popup"
+    xdotool key Down Right Down Return
+    records=$(xs_poll _records_window) || die "${sw}x$sh: no records window after 記録…"
+    xs_sync "$records" || die "${sw}x$sh: the records window did not answer"
+    game_frame=$(frame_of "$game")
+    records_frame=$(frame_of "$records")
+    opened=$(client_size "$records")
+    if inside "$records_frame" "$sw" "$sh"; then
+        pass "${sw}x$sh: the records window opens inside the screen ($records_frame)"
+    else
+        fail "${sw}x$sh: the records window opens at $records_frame, out of the screen"
+    fi
+    local gx rx rw
+    read -r gx _ _ _ <<<"$game_frame"
+    read -r rx _ rw _ <<<"$records_frame"
+    if [ $((rx + rw)) -le "$gx" ]; then
+        pass "${sw}x$sh: the records window opens beside the game, on its left"
+    else
+        fail "${sw}x$sh: the records window ($records_frame) is not left of the game ($game_frame)"
+    fi
+
+    # The zoom keys in the records window zoom both windows.
+    xdotool windowactivate --sync "$records"
+    for zoom in 125 150 175 200 250 300; do
+        expected="$(px 4425 "$zoom")x$(px 1860 "$zoom")"
+        xdotool key ctrl+plus
+        xs_poll _client_is "$game" "$expected" ||
+            die "${sw}x$sh: Ctrl++ in the records window: the game should be $expected," \
+                "it is $(client_size "$game")"
+        xs_sync "$records" || die "${sw}x$sh: the records window did not answer at $zoom %"
+        game_frame=$(frame_of "$game")
+        records_frame=$(frame_of "$records")
+        if inside "$game_frame" "$sw" "$sh" && inside "$records_frame" "$sw" "$sh"; then
+            pass "${sw}x$sh at $zoom %: the game ($game_frame) and the records window" \
+                "($records_frame) inside the screen"
+        else
+            fail "${sw}x$sh at $zoom %: the game at $game_frame, the records window at" \
+                "$records_frame: not both inside the screen"
+        fi
+    done
+
+    xdotool key ctrl+0
+    xs_poll _client_is "$game" "295x124" || fail "${sw}x$sh: Ctrl+0 left the game at" \
+        "$(client_size "$game")"
+    if xs_poll _client_is "$records" "$opened"; then
+        pass "${sw}x$sh: Ctrl+0 brings the records window back to $opened"
+    else
+        fail "${sw}x$sh: after Ctrl+0 the records window is $(client_size "$records")," \
+            "it opened as $opened"
+    fi
+
+    xdotool windowactivate --sync "$game" key alt+F4
+    xs_poll xs_ended "$XS_GAME_PID" || die "${sw}x$sh: corvil still runs after Alt+F4"
+    wait "$XS_GAME_PID" 2>/dev/null || true
+    XS_GAME_PID=
+    xs_stop
+}
+
+run_screen 1280 1024
+run_screen 1024 768
+finish_checks

@@ -1,0 +1,457 @@
+// Tests of the windows on a screen of a given size: at every zoom step every window, menu and
+// dialog of the game stays inside the screen's available area and is drawn at the zoom; the
+// records window opens beside the game and takes the zoom keys; Qt's own texts are in Japanese.
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QWheelEvent>
+
+#include "core/zoom.h"
+#include "ui/GameMessageBox.h"
+#include "ui/RecordsWindow.h"
+#include "ui/frmMenu.h"
+#include "ui/frm_Version.h"
+#include "ui/screen_fit.h"
+#include "ui/window_zoom.h"
+#include "ui_test_support.h"
+
+namespace corvil::test {
+
+namespace {
+
+QRect Area() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+bool Inside(const QWidget& window) {
+    return Area().contains(window.frameGeometry());
+}
+
+QString Where(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    return QStringLiteral("%1 at %2 %%: %3x%4 at %5,%6 on %7x%8")
+        .arg(window.objectName())
+        .arg(WindowZoom::Instance().percent())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(Area().width())
+        .arg(Area().height());
+}
+
+// The largest step at which the main window, 4425 x 1860 twips at 96 dpi with `frame` around
+// it, fits the area.
+int LargestFittingStep(QMargins frame) {
+    int largest = kNormalZoom;
+    for (const int zoom : kZoomSteps) {
+        const QSize outer =
+            QSize(TwipScale::ForScreen(QGuiApplication::primaryScreen(), zoom).ToPixelsX(4425),
+                  TwipScale::ForScreen(QGuiApplication::primaryScreen(), zoom).ToPixelsY(1860))
+                .grownBy(frame);
+        if (FitsInside(outer, Area())) {
+            largest = zoom;
+        }
+    }
+    return largest;
+}
+
+// Lets the windows lay themselves out after a change, as the event loop does.
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void ZoomKey(QWidget& window, Qt::Key key) {
+    QTest::keyClick(&window, key, Qt::ControlModifier);
+    Settle();
+}
+
+std::string PlacedAt(int xTwips, int yTwips, int zoom = kNormalZoom) {
+    return "[Data]\nXPOS=" + std::to_string(xTwips) + "\nYPOS=" + std::to_string(yTwips) +
+           "\nZOOM=" + std::to_string(zoom) + "\n";
+}
+
+// The window, shown, at the right of the screen's area, a pixel from its right edge at 100 %.
+std::unique_ptr<Form1> FormAtTheRightEdge(GameInTempFolder& folder) {
+    auto form = folder.MakeForm();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        qFatal("the window was not shown");
+    }
+    const QPoint corner(Area().right() - form->frameGeometry().width(), Area().top() + 40);
+    form->move(form->pos() + corner - form->frameGeometry().topLeft());
+    return form;
+}
+
+}  // namespace
+
+class ScreenFitTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        InstallQtTranslations();
+        // The file dialog opens in the home folder and keeps its state under the configuration
+        // folder: both the test's own, with a file to list.
+        QVERIFY(home_.isValid());
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toLocal8Bit());
+        QFile listed(home_.filePath(QStringLiteral("これまでの記録.csv")));
+        QVERIFY(listed.open(QIODevice::WriteOnly));
+        listed.write("0123456789abc");
+    }
+    void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
+
+    void aFrameIsKeptInsideTheAreaByTheLeastMove() {
+        const QRect area(0, 20, 1000, 700);
+        const struct {
+            const char* what;
+            QRect frame;
+            QPoint expected;
+        } cases[] = {
+            {"inside", {100, 100, 300, 200}, {100, 100}},
+            {"touching every edge", {0, 20, 1000, 700}, {0, 20}},
+            {"out on the right", {900, 100, 300, 200}, {700, 100}},
+            {"out on the left", {-50, 100, 300, 200}, {0, 100}},
+            {"out at the bottom right", {900, 650, 300, 200}, {700, 520}},
+            {"above the panel", {100, 0, 300, 200}, {100, 20}},
+            {"wider than the area", {300, 100, 1200, 200}, {0, 100}},
+            {"taller than the area", {100, 300, 300, 800}, {100, 20}},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(KeptInside(c.frame, area) == c.expected, c.what);
+        }
+    }
+
+    void aWindowGoesBesideItsNeighbourWhereThereIsRoom() {
+        const QRect area(0, 0, 1280, 1000);
+        const struct {
+            const char* what;
+            QRect neighbour;
+            QSize outer;
+            QPoint expected;
+        } cases[] = {
+            {"on the right", {100, 100, 300, 130}, {500, 400}, {400, 100}},
+            {"on the left", {700, 100, 300, 130}, {500, 400}, {200, 100}},
+            {"on the right, raised to fit", {100, 800, 300, 130}, {500, 400}, {400, 600}},
+            {"below", {400, 100, 500, 130}, {600, 400}, {400, 230}},
+            {"above", {400, 800, 500, 130}, {600, 400}, {400, 400}},
+            {"below, moved left to fit", {900, 100, 300, 130}, {1000, 400}, {280, 230}},
+            {"over it, no side has room", {100, 300, 1100, 400}, {1200, 600}, {49, 199}},
+            {"over it, larger than the area", {100, 300, 300, 130}, {1400, 1100}, {0, 0}},
+        };
+        for (const auto& c : cases) {
+            const QPoint corner = BesideOrOver(c.neighbour, c.outer, area);
+            QVERIFY2(corner == c.expected, qPrintable(QStringLiteral("%1: %2,%3")
+                                                          .arg(QLatin1String(c.what))
+                                                          .arg(corner.x())
+                                                          .arg(corner.y())));
+        }
+    }
+
+    // From the screen's right edge up to the largest step and back: the window moves the least
+    // that keeps it whole, and the steps stop where the screen cannot hold a larger window.
+    void theMainWindowStaysWholeOnTheScreenAtEveryStep() {
+        GameInTempFolder folder;
+        auto form = FormAtTheRightEdge(folder);
+        const QMargins frame = FrameMargins(*form);
+        const int largest = LargestFittingStep(frame);
+        int previous = kNormalZoom;
+        for (std::size_t step = 1; step <= kZoomSteps.size(); ++step) {
+            const QPoint before = form->frameGeometry().topLeft();
+            ZoomKey(*form, Qt::Key_Plus);
+            const int zoom = WindowZoom::Instance().percent();
+            QCOMPARE(zoom, std::min(kZoomSteps[std::min(step, kZoomSteps.size() - 1)], largest));
+            QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+            if (zoom != previous) {
+                // Pushed left only as far as the right edge needs.
+                QCOMPARE(form->frameGeometry().right(), Area().right());
+                QCOMPARE(form->frameGeometry().top(), before.y());
+            } else {
+                QCOMPARE(form->frameGeometry().topLeft(), before);
+            }
+            previous = zoom;
+        }
+        QCOMPARE(WindowZoom::Instance().percent(), largest);
+        // Smaller again, the window fits where it stands and keeps its corner.
+        const QPoint corner = form->frameGeometry().topLeft();
+        while (WindowZoom::Instance().percent() != kNormalZoom) {
+            ZoomKey(*form, Qt::Key_Minus);
+            QCOMPARE(form->frameGeometry().topLeft(), corner);
+        }
+        form->close();
+    }
+
+    void theRecordsWindowOpensInsideTheScreenBesideTheGame_data() {
+        QTest::addColumn<int>("zoom");
+        for (const int zoom : kZoomSteps) {
+            QTest::addRow("%d %%", zoom) << zoom;
+        }
+    }
+    void theRecordsWindowOpensInsideTheScreenBesideTheGame() {
+        QFETCH(int, zoom);
+        // The game at the area's top-left corner, so that the right of it is the widest room.
+        GameInTempFolder folder(PlacedAt(Area().left() * 15, Area().top() * 15, zoom));
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        if (zoom > LargestFittingStep(FrameMargins(*form))) {
+            QSKIP("the screen holds no game window this large: the zoom keys stop before it");
+        }
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(records);
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        QVERIFY2(Inside(*records), qPrintable(Where(*records)));
+        QCOMPARE(records->font().pointSizeF(), 9.0 * zoom / 100);
+        const QRect game = form->frameGeometry();
+        const QSize outer = records->frameGeometry().size();
+        const bool roomOnTheRight = game.right() + outer.width() <= Area().right();
+        const bool roomBelow = game.bottom() + outer.height() <= Area().bottom();
+        if (roomOnTheRight || roomBelow) {
+            QVERIFY2(!records->frameGeometry().intersects(game), qPrintable(Where(*records)));
+        }
+        if (roomOnTheRight) {
+            QCOMPARE(records->frameGeometry().left(), game.right() + 1);
+        }
+        // As large as its texts want, as far as the area holds it.
+        QCOMPARE(records->size(), records->sizeHint()
+                                      .boundedTo(Area().size().shrunkBy(FrameMargins(*records)))
+                                      .expandedTo(records->minimumSizeHint()));
+        form->close();
+    }
+
+    // The records window's own zoom keys zoom every window of the game, up to the largest step
+    // and back; the window grows and shrinks with them and stays whole on the screen.
+    void theRecordsWindowTakesTheZoomKeysForEveryWindow() {
+        GameInTempFolder folder(PlacedAt(Area().left() * 15, Area().top() * 15));
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        const QSize atNormal = records->size();
+        // The keys go to the table, which has the focus, as the player's do.
+        QWidget* table = Find<QWidget>(*records, QStringLiteral("attackTable"));
+        const int largest = LargestFittingStep(FrameMargins(*form));
+        QList<QSize> sizes{atNormal};
+        for (std::size_t step = 1; step < kZoomSteps.size(); ++step) {
+            if (step % 2 == 0) {
+                ZoomKey(*table, step == 2 ? Qt::Key_Equal : Qt::Key_Plus);
+            } else {
+                // Ctrl with the wheel, over the table.
+                QWidget* viewport = static_cast<QAbstractScrollArea*>(table)->viewport();
+                const QPointF at(10, 10);
+                QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+                Settle();
+            }
+            const int zoom = WindowZoom::Instance().percent();
+            QCOMPARE(zoom, std::min(kZoomSteps[step], largest));
+            QCOMPARE(records->font().pointSizeF(), 9.0 * zoom / 100);
+            QCOMPARE(form->width(), TwipScale::ForScreen(form->screen(), zoom).ToPixelsX(4425));
+            QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+            QTRY_VERIFY2(Inside(*form), qPrintable(Where(*form)));
+            QTRY_COMPARE(records->size(), records->SizeWithin(Area(), FrameMargins(*records)));
+            QVERIFY(records->width() >= sizes.last().width());
+            sizes << records->size();
+        }
+        QVERIFY(sizes.last().width() > atNormal.width());
+        while (WindowZoom::Instance().percent() != kNormalZoom) {
+            ZoomKey(*table, Qt::Key_Minus);
+            QTRY_COMPARE(records->size(), records->SizeWithin(Area(), FrameMargins(*records)));
+            QVERIFY(records->width() <= sizes.takeLast().width());
+            QVERIFY2(Inside(*records), qPrintable(Where(*records)));
+        }
+        // Back at 100 % it is as large as it opened.
+        QTRY_COMPARE(records->size(), atNormal);
+        ZoomKey(*table, Qt::Key_Plus);
+        ZoomKey(*table, Qt::Key_0);
+        QCOMPARE(WindowZoom::Instance().percent(), kNormalZoom);
+        form->close();
+    }
+
+    // The popup menu, the About box, the message box, the question and the file dialog at every
+    // step: drawn at the zoom, and inside the area.
+    void everyMenuAndDialogIsDrawnAtTheZoom_data() {
+        theRecordsWindowOpensInsideTheScreenBesideTheGame_data();
+    }
+    void everyMenuAndDialogIsDrawnAtTheZoom() {
+        QFETCH(int, zoom);
+        const qreal points = 9.0 * zoom / 100;
+        GameInTempFolder folder(PlacedAt(1500, 1500, zoom));
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        if (zoom > LargestFittingStep(FrameMargins(*form))) {
+            QSKIP("the screen holds no game window this large: the zoom keys stop before it");
+        }
+
+        qreal menuPoints = 0;
+        QSize menuSize;
+        WhenPopupOpens([&](QMenu* menu) {
+            menuPoints = menu->font().pointSizeF();
+            menuSize = menu->size();
+            menu->close();
+        });
+        form->menuForm().Popup(form->mapToGlobal(QPoint(10, 10)));
+        QCOMPARE(menuPoints, points);
+        // 177 x 88 at 100 %, with the text it holds then.
+        // 177 x 88 at 100 %: larger at every larger step.
+        if (zoom > kNormalZoom) {
+            QVERIFY2(
+                menuSize.width() > 177 && menuSize.height() > 88,
+                qPrintable(QStringLiteral("%1x%2").arg(menuSize.width()).arg(menuSize.height())));
+        }
+
+        const auto checkDialog = [&](QWidget* dialog) {
+            QCOMPARE(dialog->font().pointSizeF(), points);
+            QVERIFY2(Inside(*dialog), qPrintable(Where(*dialog)));
+            for (auto* label : dialog->findChildren<QLabel*>()) {
+                QCOMPARE(label->font().pointSizeF(), points);
+            }
+        };
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        bool asked = false;
+        WhenModalOpens([&](QWidget* question) {
+            asked = true;
+            checkDialog(question);
+            static_cast<QDialog*>(question)->reject();
+        });
+        records->ClearRecords();
+        QVERIFY(asked);
+        bool chose = false;
+        WhenModalOpens([&](QWidget* dialog) {
+            chose = true;
+            QVERIFY(qobject_cast<QFileDialog*>(dialog));
+            checkDialog(dialog);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        records->ExportCsv();
+        QVERIFY(chose);
+        records->close();
+
+        // The game's message box and the About box, whose own faces are the fonts table's.
+        const auto checkBox = [&](QWidget* box) {
+            QCOMPARE(box->font().pointSizeF(), points);
+            QVERIFY2(Inside(*box), qPrintable(Where(*box)));
+            static_cast<QDialog*>(box)->accept();
+        };
+        WhenModalOpens(checkBox);
+        GameMessageBox message(QStringLiteral("時間切れです"), form.get());
+        QCOMPARE(message.exec(), int(QDialog::Accepted));
+        WhenModalOpens(checkBox);
+        frm_Version about;
+        QCOMPARE(about.exec(), int(QDialog::Accepted));
+        form->close();
+    }
+
+    // Qt's own texts speak Japanese; the game's own ones stay exactly as they are.
+    void qtsOwnTextsAreJapaneseAndTheGamesOwnStay() {
+        GameInTempFolder folder(PlacedAt(1500, 1500));
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QStringList dialogTexts;
+        QStringList cutColumns;
+        WhenModalOpens([&](QWidget* dialog) {
+            // Every column of the file list as wide as its cells, once the folder is read.
+            auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 1);
+            QCoreApplication::processEvents();
+            const QFontMetrics metrics(files->font());
+            const QModelIndex row = files->model()->index(0, 0, files->rootIndex());
+            for (int column = 0; column < files->header()->count(); ++column) {
+                const QString cell = row.siblingAtColumn(column).data().toString();
+                const int icon = column == 0 ? files->iconSize().width() : 0;
+                if (files->columnWidth(column) < metrics.horizontalAdvance(cell) + icon) {
+                    cutColumns << cell;
+                }
+            }
+            for (auto* label : dialog->findChildren<QLabel*>()) {
+                dialogTexts << label->text();
+            }
+            for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+                dialogTexts << button->text();
+            }
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        records->ExportCsv();
+        for (const char* english :
+             {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}) {
+            QVERIFY2(!dialogTexts.contains(QLatin1String(english)),
+                     qPrintable(dialogTexts.join(QLatin1Char('|'))));
+        }
+        QVERIFY2(dialogTexts.contains(QStringLiteral("キャンセル")),
+                 qPrintable(dialogTexts.join(QLatin1Char('|'))));
+        QVERIFY2(cutColumns.isEmpty(), qPrintable(cutColumns.join(QLatin1Char('|'))));
+
+        // A text field's context menu, as the file dialog's name field has it.
+        QLineEdit field;
+        const std::unique_ptr<QMenu> context(field.createStandardContextMenu());
+        QStringList contextItems;
+        for (const QAction* item : context->actions()) {
+            contextItems << item->text();
+        }
+        for (const char* english : {"&Undo", "&Copy", "&Paste", "Select All"}) {
+            QVERIFY2(!contextItems.contains(QLatin1String(english)),
+                     qPrintable(contextItems.join(QLatin1Char('|'))));
+        }
+
+        QStringList questionButtons;
+        WhenModalOpens([&](QWidget* question) {
+            for (auto* button : question->findChildren<QPushButton*>()) {
+                questionButtons << button->text();
+            }
+            static_cast<QDialog*>(question)->reject();
+        });
+        records->ClearRecords();
+        questionButtons.sort();
+        QCOMPARE(questionButtons, QStringList({QStringLiteral("いいえ"), QStringLiteral("はい")}));
+
+        QString messageOk;
+        WhenModalOpens([&](QWidget* box) {
+            messageOk = box->findChild<QPushButton*>()->text();
+            static_cast<QDialog*>(box)->accept();
+        });
+        records->close();
+        GameMessageBox message(QStringLiteral("時間切れです"), form.get());
+        message.exec();
+        QCOMPARE(messageOk, QStringLiteral("OK"));
+
+        QString aboutOk;
+        WhenModalOpens([&](QWidget* about) {
+            aboutOk = about->findChild<QPushButton*>()->text();
+            static_cast<QDialog*>(about)->accept();
+        });
+        frm_Version about;
+        about.exec();
+        QCOMPARE(aboutOk, QStringLiteral("OK"));
+        form->close();
+    }
+
+  private:
+    QTemporaryDir home_;
+};
+
+}  // namespace corvil::test
+
+QTEST_MAIN(corvil::test::ScreenFitTest)
+#include "screen_fit_test.moc"
