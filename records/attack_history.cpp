@@ -129,16 +129,20 @@ std::vector<ChartBar> AttackHistory::ChartBars() const {
     std::vector<ChartBar> bars;
     // Room for the attacks of a long session, so that one more rarely moves them all.
     bars.reserve(wonTotals_.size() + wonTotals_.size() / 16 + 64);
-    for (const CompactAttack& attack : attacks_) {
-        if (attack.outcome != AttackOutcome::Won) {
-            continue;
+    for (std::size_t index = 0; index < attacks_.size(); ++index) {
+        if (attacks_[index].outcome == AttackOutcome::Won) {
+            bars.push_back(BarOf(
+                index, bars.empty() ? std::nullopt : std::optional(bars.back().bestSoFarTenths)));
         }
-        const std::int32_t bestSoFar =
-            bars.empty() ? attack.totalTenths
-                         : std::min(bars.back().bestSoFarTenths, attack.totalTenths);
-        bars.push_back({attack.totalTenths, bestSoFar, attack.splitTenths, attack.splitCount});
     }
     return bars;
+}
+
+ChartBar AttackHistory::BarOf(std::size_t index, std::optional<std::int32_t> bestBefore) const {
+    const CompactAttack& attack = attacks_[index];
+    return {attack.totalTenths,
+            std::min(bestBefore.value_or(attack.totalTenths), attack.totalTenths),
+            attack.splitTenths, attack.splitCount, static_cast<std::int32_t>(index + 1)};
 }
 
 }  // namespace corvil::records

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,10 @@ class AttackHistory {
 
     // The figures over every attack held, kept as attacks are added.
     AttackSummary Summary() const;
-    // The won attacks in the order stored, each with the best so far.
+    // The won attacks in the order stored, each with the best so far and its number.
     std::vector<ChartBar> ChartBars() const;
+    // The won attack at `index` as the chart draws it, after a best so far of `bestBefore`.
+    ChartBar BarOf(std::size_t index, std::optional<std::int32_t> bestBefore) const;
 
   private:
     std::vector<CompactAttack> attacks_;

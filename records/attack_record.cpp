@@ -1,7 +1,9 @@
 // One time attack as the game remembers it: when it began, how it ended and its clock.
 #include "records/attack_record.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace corvil::records {
 
@@ -15,6 +17,14 @@ std::string_view OutcomeWords(AttackOutcome outcome) {
             break;
     }
     return "中断";
+}
+
+std::int32_t PuzzleTenths(std::span<const std::int32_t> splitTenths, std::size_t puzzle) {
+    // A damaged history may hold any two clocks: the difference is kept within the type.
+    const std::int64_t time = std::int64_t{splitTenths[puzzle]} -
+                              (puzzle == 0 ? 0 : std::int64_t{splitTenths[puzzle - 1]});
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        time, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string UtcTimestamp(std::chrono::system_clock::time_point moment) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ struct AttackRecord {
 };
 
 inline constexpr int kMostSplits = 3;
+
+// The time of one puzzle alone, `puzzle` counted from 0: the clock at its answer less the clock
+// at the answer before it (the clock starts at 0). The splits keep the running clock, which a
+// player reads less easily than each puzzle's own time.
+std::int32_t PuzzleTenths(std::span<const std::int32_t> splitTenths, std::size_t puzzle);
 
 // How an attack ended, in the game's words: "クリア", "時間切れ", "中断".
 std::string_view OutcomeWords(AttackOutcome outcome);

@@ -2,6 +2,7 @@
 #include "records/attack_statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace corvil::records {
@@ -12,22 +13,21 @@ constexpr std::size_t kLatestCount = 10;
 
 // The won attacks in the order they were stored, which a clock set back between two games does
 // not change: the database gives the newest first, so turning the list round is all it takes.
-std::vector<const AttackRecord*> WonInRunOrder(const std::vector<AttackRecord>& attacks) {
-    std::vector<const AttackRecord*> won;
+std::vector<const AttackRecord*> InRunOrder(const std::vector<AttackRecord>& attacks) {
+    std::vector<const AttackRecord*> all;
+    all.reserve(attacks.size());
     for (const AttackRecord& attack : attacks) {
-        if (attack.outcome == AttackOutcome::Won) {
-            won.push_back(&attack);
-        }
+        all.push_back(&attack);
     }
     const auto storedEarlier = [](const AttackRecord* a, const AttackRecord* b) {
         return a->id < b->id;
     };
-    if (std::is_sorted(won.rbegin(), won.rend(), storedEarlier)) {
-        std::reverse(won.begin(), won.end());
+    if (std::is_sorted(all.rbegin(), all.rend(), storedEarlier)) {
+        std::reverse(all.begin(), all.end());
     } else {
-        std::stable_sort(won.begin(), won.end(), storedEarlier);
+        std::stable_sort(all.begin(), all.end(), storedEarlier);
     }
-    return won;
+    return all;
 }
 
 double Mean(std::vector<std::int32_t>::const_iterator begin,
@@ -60,10 +60,16 @@ std::int32_t Median(std::vector<std::int32_t> totals) {
 
 }  // namespace
 
+std::int32_t RoundedTenths(double tenths) {
+    return static_cast<std::int32_t>(std::lround(tenths));
+}
+
 AttackSummary Summarize(const std::vector<AttackRecord>& attacks) {
     std::vector<std::int32_t> totals;
-    for (const AttackRecord* attack : WonInRunOrder(attacks)) {
-        totals.push_back(attack->totalTenths);
+    for (const AttackRecord* attack : InRunOrder(attacks)) {
+        if (attack->outcome == AttackOutcome::Won) {
+            totals.push_back(attack->totalTenths);
+        }
     }
     return SummarizeWon(static_cast<int>(attacks.size()), totals);
 }
@@ -108,13 +114,17 @@ AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals) 
 
 std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks) {
     std::vector<ChartPoint> series;
-    const std::vector<const AttackRecord*> won = WonInRunOrder(attacks);
-    series.reserve(won.size());
-    for (const AttackRecord* attack : won) {
+    std::int32_t number = 0;
+    for (const AttackRecord* attack : InRunOrder(attacks)) {
+        ++number;
+        if (attack->outcome != AttackOutcome::Won) {
+            continue;
+        }
         const std::int32_t bestSoFar =
             series.empty() ? attack->totalTenths
                            : std::min(series.back().bestSoFarTenths, attack->totalTenths);
-        series.push_back({attack->totalTenths, bestSoFar, attack->splitTenths, attack->startedUtc});
+        series.push_back(
+            {attack->totalTenths, bestSoFar, attack->splitTenths, attack->startedUtc, number});
     }
     return series;
 }

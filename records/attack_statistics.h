@@ -25,20 +25,25 @@ AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotal
                               const std::vector<std::int32_t>& sortedTotals,
                               std::int64_t sumOfTotals);
 
+// A mean of tenths to the nearest tenth, a half away from zero, as every time is shown.
+std::int32_t RoundedTenths(double tenths);
+
 struct ChartPoint {
     std::int32_t totalTenths;
     std::int32_t bestSoFarTenths;
     std::vector<std::int32_t> splitTenths;
     std::string startedUtc;
+    std::int32_t number = 0;  // the attack's number among all attacks in the order stored, from 1
 };
 
 // A won attack as the chart draws it, in a few bytes, so that a million of them fit: the first
-// three splits, the total and the best so far.
+// three splits, the total, the best so far and the attack's number, which the table shows too.
 struct ChartBar {
     std::int32_t totalTenths = 0;
     std::int32_t bestSoFarTenths = 0;
     std::array<std::int32_t, kMostSplits> splitTenths{};
     std::uint8_t splitCount = 0;
+    std::int32_t number = 0;  // among all attacks in the order stored, from 1
 };
 
 // The won attacks in the order they were stored, each with the best so far.

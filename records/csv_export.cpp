@@ -10,8 +10,12 @@ namespace corvil::records {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// Without the mark, spreadsheet programs in Japan read a CSV file as Shift_JIS.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Each puzzle's own time, then the clock at each answer, which is what the game stores.
 constexpr std::string_view kHeader =
-    "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)";
+    "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),"
+    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)";
 
 // A field as RFC 4180 writes it: in quotes, each quote doubled, when it holds a separator, a
 // quote or a line break.
@@ -33,7 +37,7 @@ void AppendField(std::string& csv, std::string_view field) {
 }  // namespace
 
 std::string CsvHeader() {
-    return std::string(kHeader) + std::string(kLineEnd);
+    return std::string(kByteOrderMark) + std::string(kHeader) + std::string(kLineEnd);
 }
 
 void AppendCsvRow(std::string& csv, const AttackRecord& attack) {
@@ -42,10 +46,18 @@ void AppendCsvRow(std::string& csv, const AttackRecord& attack) {
     AppendField(csv, OutcomeWords(attack.outcome));
     csv += ',';
     csv += TenthsAsSeconds(attack.totalTenths);
+    const auto splits = static_cast<int>(attack.splitTenths.size());
+    for (int puzzle = 0; puzzle < kMostSplits; ++puzzle) {
+        csv += ',';
+        if (puzzle < splits) {
+            csv +=
+                TenthsAsSeconds(PuzzleTenths(attack.splitTenths, static_cast<std::size_t>(puzzle)));
+        }
+    }
     for (int split = 0; split < kMostSplits; ++split) {
         csv += ',';
-        if (static_cast<std::size_t>(split) < attack.splitTenths.size()) {
-            csv += TenthsAsSeconds(attack.splitTenths[split]);
+        if (split < splits) {
+            csv += TenthsAsSeconds(attack.splitTenths[static_cast<std::size_t>(split)]);
         }
     }
     csv += kLineEnd;

@@ -80,6 +80,7 @@ void AttackChart::SetSeries(const std::vector<records::ChartPoint>& series) {
         records::ChartBar& bar = bars.emplace_back();
         bar.totalTenths = point.totalTenths;
         bar.bestSoFarTenths = point.bestSoFarTenths;
+        bar.number = point.number;
         // A fourth split and beyond stand for no part of a bar.
         for (const std::int32_t split : point.splitTenths) {
             if (bar.splitCount == bar.splitTenths.size()) {
@@ -114,7 +115,8 @@ std::vector<records::ChartPoint> AttackChart::series() const {
         series.push_back({bar.totalTenths,
                           bar.bestSoFarTenths,
                           {bar.splitTenths.begin(), bar.splitTenths.begin() + bar.splitCount},
-                          {}});
+                          {},
+                          bar.number});
     }
     return series;
 }
@@ -164,7 +166,9 @@ QSize AttackChart::sizeHint() const {
 
 QSize AttackChart::minimumSizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) + metrics.height() * 2,
+    // Room for the line of the empty chart's text in two lines, which it wraps to where the
+    // screen is narrow.
+    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) / 2 + metrics.height() * 2,
             metrics.height() * 8};
 }
 
@@ -177,7 +181,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
     const int line = metrics.height();
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     if (bars_.empty()) {
-        painter.drawText(rect(), Qt::AlignCenter, QtText(text::kChartEmpty));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QtText(text::kChartEmpty));
         return;
     }
 
@@ -192,7 +196,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
                                     metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
     const QRect plot(
         QPoint(gap + labelWidth + gap, line * 2),
-        QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(QtText(text::kChartAttackAxis)),
+        QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(QtText(text::kNumberColumn)),
                height() - 1 - line - gap));
     if (plot.width() < 1 || plot.height() < 1) {
         return;
@@ -270,10 +274,12 @@ void AttackChart::paintEvent(QPaintEvent*) {
         previousBestY = lineTop;
     }
 
-    // The axes, and the attacks' numbers below: as many as fit without touching.
+    // The axes, and below them the attacks' numbers, those of the table's "回": as many as fit
+    // without touching.
     painter.fillRect(QRect(plot.left() - 1, plot.top(), 1, plot.height() + 1), ink);
     painter.fillRect(QRect(plot.left() - 1, plot.bottom() + 1, plot.width() + 1, 1), ink);
-    const int numberWidth = metrics.horizontalAdvance(QString::number(count)) + gap * 2;
+    const int numberWidth =
+        metrics.horizontalAdvance(QString::number(bars_.back().number)) + gap * 2;
     const std::int64_t fit = std::max(1, plot.width() / std::max(1, numberWidth));
     const std::int64_t every = RoundStep(static_cast<double>(count) / static_cast<double>(fit));
     for (std::int64_t number = every; number <= count || number == every; number += every) {
@@ -281,7 +287,7 @@ void AttackChart::paintEvent(QPaintEvent*) {
         const std::int64_t bar = (shown - 1) * bars / count;
         const int centre = (xOf(bar) + xOf(bar + 1)) / 2;
         painter.fillRect(QRect(centre, plot.bottom() + 2, 1, gap / 2 + 1), ink);
-        const QString label = QString::number(shown);
+        const QString label = QString::number(bars_[static_cast<std::size_t>(shown - 1)].number);
         const int labelW = metrics.horizontalAdvance(label);
         painter.drawText(QRect(centre - labelW / 2, plot.bottom() + 2, labelW, line),
                          Qt::AlignCenter, label);
@@ -290,8 +296,8 @@ void AttackChart::paintEvent(QPaintEvent*) {
         }
     }
     painter.drawText(QRect(plot.right() + gap, plot.bottom() + 2,
-                           metrics.horizontalAdvance(QtText(text::kChartAttackAxis)) + gap, line),
-                     Qt::AlignLeft | Qt::AlignVCenter, QtText(text::kChartAttackAxis));
+                           metrics.horizontalAdvance(QtText(text::kNumberColumn)) + gap, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, QtText(text::kNumberColumn));
 }
 
 }  // namespace corvil

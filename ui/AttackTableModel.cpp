@@ -1,4 +1,4 @@
-// Every recorded time attack as a table: date, outcome, total and the three splits.
+// Every recorded time attack as a table: its number, date, outcome, total and each puzzle's time.
 #include "ui/AttackTableModel.h"
 
 #include <algorithm>
@@ -19,12 +19,22 @@ namespace {
 
 namespace text = caption::records;
 
-std::optional<std::int32_t> Split(const records::CompactAttack& attack, int column) {
-    const auto n = static_cast<std::size_t>(column - AttackTableModel::Split1);
+// The puzzle's own time, if the attack answered it.
+std::optional<std::int32_t> PuzzleTime(const records::CompactAttack& attack, int column) {
+    const auto n = static_cast<std::size_t>(column - AttackTableModel::Puzzle1);
     if (n >= attack.splitCount) {
         return std::nullopt;
     }
-    return attack.splitTenths[n];
+    return records::PuzzleTenths(attack.splitTenths, n);
+}
+
+// Sorted by a time, the won attacks stand first in either order, then those that reached the
+// time, then the rest: an abandoned attack's short clock is no record.
+int TimeGroup(const records::CompactAttack& attack, int column) {
+    if (attack.outcome == records::AttackOutcome::Won) {
+        return 0;
+    }
+    return column == AttackTableModel::Total || PuzzleTime(attack, column) ? 1 : 2;
 }
 
 // Whether attack a comes before attack b in ascending order of the column.
@@ -34,11 +44,11 @@ bool Before(const records::CompactAttack& a, const records::CompactAttack& b, in
             return a.outcome < b.outcome;
         case AttackTableModel::Total:
             return a.totalTenths < b.totalTenths;
-        case AttackTableModel::Split1:
-        case AttackTableModel::Split2:
-        case AttackTableModel::Split3: {
-            const std::optional<std::int32_t> left = Split(a, column);
-            const std::optional<std::int32_t> right = Split(b, column);
+        case AttackTableModel::Puzzle1:
+        case AttackTableModel::Puzzle2:
+        case AttackTableModel::Puzzle3: {
+            const std::optional<std::int32_t> left = PuzzleTime(a, column);
+            const std::optional<std::int32_t> right = PuzzleTime(b, column);
             return left && right && *left < *right;
         }
         default:
@@ -89,11 +99,13 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
     const auto stored = static_cast<std::size_t>(rows_[static_cast<std::size_t>(index.row())]);
     const records::CompactAttack& attack = history_[stored];
     const int column = index.column();
-    const bool isSplit = column >= Split1;
+    const bool isPuzzle = column >= Puzzle1;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             switch (column) {
+                case Number:
+                    return static_cast<qulonglong>(stored + 1);
                 case Date:
                     return LocalDateText(history_.StartedUtc(stored));
                 case Outcome:
@@ -101,17 +113,20 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                 case Total:
                     return QString::fromStdString(TenthsAsSeconds(attack.totalTenths));
                 default:
-                    if (const std::optional<std::int32_t> split = Split(attack, column)) {
-                        return QString::fromStdString(TenthsAsSeconds(*split));
+                    if (const std::optional<std::int32_t> time = PuzzleTime(attack, column)) {
+                        return QString::fromStdString(TenthsAsSeconds(*time));
                     }
                     // An empty cell is read as a word rather than as silence.
                     return role == Qt::DisplayRole ? QString() : QtText(text::kNoSplit);
             }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter |
-                                       (column >= Total ? Qt::AlignRight : Qt::AlignLeft));
+            return QVariant::fromValue(
+                Qt::AlignVCenter |
+                (column >= Total || column == Number ? Qt::AlignRight : Qt::AlignLeft));
         case kSortRole:
             switch (column) {
+                case Number:
+                    return static_cast<qulonglong>(stored + 1);
                 case Date:
                     return QString::fromStdString(history_.StartedUtc(stored));
                 case Outcome:
@@ -119,9 +134,9 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                 case Total:
                     return attack.totalTenths;
                 default:
-                    if (isSplit) {
-                        if (const std::optional<std::int32_t> split = Split(attack, column)) {
-                            return *split;
+                    if (isPuzzle) {
+                        if (const std::optional<std::int32_t> time = PuzzleTime(attack, column)) {
+                            return *time;
                         }
                     }
                     return {};
@@ -132,9 +147,10 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant AttackTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    // A first click on a header sorts the dates newest first and the times fastest first.
+    // A first click on a header sorts the attacks newest first and the times fastest first.
     if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal) {
-        return QVariant::fromValue(section == Date ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return QVariant::fromValue(section == Date || section == Number ? Qt::DescendingOrder
+                                                                        : Qt::AscendingOrder);
     }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -143,16 +159,18 @@ QVariant AttackTableModel::headerData(int section, Qt::Orientation orientation, 
         return section + 1;
     }
     switch (section) {
+        case Number:
+            return QtText(text::kNumberColumn);
         case Date:
             return QtText(text::kDateColumn);
         case Outcome:
             return QtText(text::kOutcomeColumn);
         case Total:
             return QtText(text::kTotalColumn);
-        case Split1:
-        case Split2:
-        case Split3:
-            return QtText(text::kSplitColumn).arg(section - Split1 + 1);
+        case Puzzle1:
+        case Puzzle2:
+        case Puzzle3:
+            return QtText(text::kPuzzleColumn).arg(section - Puzzle1 + 1);
         default:
             return {};
     }
@@ -190,12 +208,14 @@ void AttackTableModel::sort(int column, Qt::SortOrder order) {
 bool AttackTableModel::RowBefore(int a, int b) const {
     const records::CompactAttack& left = history_[static_cast<std::size_t>(a)];
     const records::CompactAttack& right = history_[static_cast<std::size_t>(b)];
-    // Attacks that never reached a split stand after the others in either order.
-    if (sortColumn_ >= Split1) {
-        const bool leftHas = Split(left, sortColumn_).has_value();
-        const bool rightHas = Split(right, sortColumn_).has_value();
-        if (leftHas != rightHas) {
-            return leftHas;
+    if (sortColumn_ == Number) {
+        return sortOrder_ == Qt::DescendingOrder ? a > b : a < b;
+    }
+    if (sortColumn_ >= Total) {
+        const int leftGroup = TimeGroup(left, sortColumn_);
+        const int rightGroup = TimeGroup(right, sortColumn_);
+        if (leftGroup != rightGroup) {
+            return leftGroup < rightGroup;
         }
     }
     if (sortOrder_ == Qt::DescendingOrder ? Before(right, left, sortColumn_)

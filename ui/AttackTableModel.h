@@ -1,4 +1,4 @@
-// Every recorded time attack as a table: date, outcome, total and the three splits.
+// Every recorded time attack as a table: its number, date, outcome, total and each puzzle's time.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,10 @@ class AttackTableModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    enum Column { Date, Outcome, Total, Split1, Split2, Split3, ColumnCount };
-    // The raw value a column sorts by: the UTC date text, the outcome's number, tenths.
+    // The number is the attack's place in the order stored, from 1, as the chart numbers it.
+    enum Column { Number, Date, Outcome, Total, Puzzle1, Puzzle2, Puzzle3, ColumnCount };
+    // The raw value a column sorts by: the number, the UTC date text, the outcome's number,
+    // tenths.
     static constexpr int kSortRole = Qt::UserRole;
 
     explicit AttackTableModel(QObject* parent = nullptr);

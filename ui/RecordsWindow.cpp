@@ -46,9 +46,9 @@ QString Seconds(std::optional<std::int32_t> tenths) {
                   : QtText(text::kNone);
 }
 
-// A mean of tenths as seconds with two decimals.
+// A mean of tenths to the tenth, as every other time.
 QString Seconds(std::optional<double> tenths) {
-    return tenths ? QtText(text::kSeconds).arg(*tenths / 10.0, 0, 'f', 2) : QtText(text::kNone);
+    return Seconds(tenths ? std::optional(records::RoundedTenths(*tenths)) : std::nullopt);
 }
 
 void SetFigure(QLabel* figure, const QString& value) {
@@ -101,7 +101,7 @@ void RecordsWindow::BuildControls() {
     auto* summary = new QFormLayout;
     summary->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     run_ = AddSummaryRow(summary, "summaryRun", text::kRun);
-    won_ = AddSummaryRow(summary, "summaryWon", text::kWon);
+    won_ = AddSummaryRow(summary, "summaryWon", records::OutcomeWords(records::AttackOutcome::Won));
     best_ = AddSummaryRow(summary, "summaryBest", text::kBest);
     median_ = AddSummaryRow(summary, "summaryMedian", text::kMedian);
     mean_ = AddSummaryRow(summary, "summaryMean", text::kMean);
@@ -208,12 +208,10 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
     }
     model_->AddAttack(attack);
     if (attack.outcome == records::AttackOutcome::Won) {
-        const records::CompactAttack& added = model_->history().back();
         const std::vector<records::ChartBar>& bars = chart_->bars();
-        const std::int32_t best = bars.empty()
-                                      ? added.totalTenths
-                                      : std::min(bars.back().bestSoFarTenths, added.totalTenths);
-        chart_->AddBar({added.totalTenths, best, added.splitTenths, added.splitCount});
+        chart_->AddBar(model_->history().BarOf(
+            model_->history().size() - 1,
+            bars.empty() ? std::nullopt : std::optional(bars.back().bestSoFarTenths)));
     }
     ShowProblem();
     ShowFigures();
@@ -320,6 +318,7 @@ void RecordsWindow::SizeTableToFont() {
     table_->verticalHeader()->setDefaultSectionSize(metrics.height() + metrics.height() / 2);
     // Each column as wide as its header or its widest possible text, whichever is wider.
     const QString widest[AttackTableModel::ColumnCount] = {
+        QStringLiteral("1000000"),
         QStringLiteral("0000-00-00 00:00:00"),
         QtText(records::OutcomeWords(records::AttackOutcome::TimeUp)),
         QStringLiteral("1000.0"),

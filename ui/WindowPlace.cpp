@@ -22,6 +22,23 @@ namespace {
 // The X protocol's window coordinates are 16-bit; a stored position beyond them would wrap.
 constexpr int kFarthestWindowPixel = std::numeric_limits<std::int16_t>::max();
 
+// The main window's size at `percent` with the window manager's frame, once it has one.
+QSize OuterSize(const QWidget& window, int percent) {
+    const TwipScale scale = TwipScale::ForScreen(QGuiApplication::primaryScreen(), percent);
+    return QSize(scale.ToPixelsX(layout::kClientWidth), scale.ToPixelsY(layout::kClientHeight))
+        .grownBy(FrameMargins(window));
+}
+
+// `percent`, or the largest step below it at which the window fits the screen whole: a zoom kept
+// from a larger screen opens at what this one holds, as Ctrl++ would stop there.
+int FittingZoom(const QWidget& window, int percent) {
+    const QRect area = AvailableArea(window);
+    while (percent > kNormalZoom && !FitsInside(OuterSize(window, percent), area)) {
+        percent = ZoomedTo(percent, ZoomChange::Out);
+    }
+    return percent;
+}
+
 }  // namespace
 
 WindowPlace::WindowPlace(QWidget& window, int zoomPercent)
@@ -29,7 +46,8 @@ WindowPlace::WindowPlace(QWidget& window, int zoomPercent)
       screenScale_(TwipScale::ForScreen(QGuiApplication::primaryScreen())),
       scale_(screenScale_) {
     WindowZoom& zoom = WindowZoom::Instance();
-    zoom.SetPercent(zoomPercent);
+    // The settings file keeps the stored step until the game ends at the one it opened at.
+    zoom.SetPercent(FittingZoom(window_, zoomPercent));
     scale_ = zoom.Scale(QGuiApplication::primaryScreen());
 }
 
@@ -66,12 +84,8 @@ void WindowPlace::ChangeZoom(ZoomChange change, const std::function<void()>& lay
         return;
     }
     const QRect area = AvailableArea(window_);
-    const TwipScale next = TwipScale::ForScreen(QGuiApplication::primaryScreen(), percent);
-    const QSize outer =
-        QSize(next.ToPixelsX(layout::kClientWidth), next.ToPixelsY(layout::kClientHeight))
-            .grownBy(FrameMargins(window_));
     // A step the screen cannot hold whole is beyond the largest one for this screen.
-    if (percent > zoom.percent() && !FitsInside(outer, area)) {
+    if (percent > zoom.percent() && !FitsInside(OuterSize(window_, percent), area)) {
         return;
     }
     const QPoint corner = window_.frameGeometry().topLeft();

@@ -15,7 +15,8 @@ namespace corvil {
 
 class WindowPlace {
   public:
-    // Draws `window` at `zoomPercent` from the start.
+    // Draws `window` at `zoomPercent` from the start, or at the largest step below it that the
+    // screen's available area holds the window at.
     WindowPlace(QWidget& window, int zoomPercent);
 
     // The layout's twips at the zoom, in which every control is placed.

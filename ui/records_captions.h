@@ -9,31 +9,32 @@ inline constexpr std::string_view kTitle = "記録";
 
 // The summary: each figure's caption, and the figure of seconds.
 inline constexpr std::string_view kRun = "実行回数";
-inline constexpr std::string_view kWon = "成功";
-inline constexpr std::string_view kBest = "最速";
+// The won attacks are counted under the table's word for them, records::OutcomeWords(Won).
+inline constexpr std::string_view kBest = "この記録の最速";  // of the attacks the window shows
 inline constexpr std::string_view kMedian = "中央値";
 inline constexpr std::string_view kMean = "平均";
 inline constexpr std::string_view kMeanOfLastTen = "直近10回の平均";
-inline constexpr std::string_view kBestSoFar = "これまでの最速";  // the best time the game keeps
+// The best time the game keeps, which clearing the records leaves: the menu's own words for it.
+inline constexpr std::string_view kBestSoFar = "ﾀｲﾑｱﾀｯｸ時の最速秒数";
 inline constexpr std::string_view kSeconds = "%1 秒";
 inline constexpr std::string_view kNone = "--";
 inline constexpr std::string_view kSummaryItem = "%1: %2";  // a figure as a screen reader reads it
 
 // The table's columns; the outcomes are in the game's words, as the CSV file has them.
+inline constexpr std::string_view kNumberColumn = "回";  // the attack's number, as in the chart
 inline constexpr std::string_view kDateColumn = "日時";
 inline constexpr std::string_view kOutcomeColumn = "結果";
 inline constexpr std::string_view kTotalColumn = "合計 (秒)";
-inline constexpr std::string_view kSplitColumn = "%1問目 (秒)";  // the clock at the nth answer
+inline constexpr std::string_view kPuzzleColumn = "%1問目 (秒)";  // the nth puzzle's own time
 inline constexpr std::string_view kNoSplit = "なし";  // what a screen reader says of an empty cell
 inline constexpr std::string_view kTableName = "すべてのﾀｲﾑｱﾀｯｸ";
 
 // The chart.
-inline constexpr std::string_view kChartName = "成功したﾀｲﾑｱﾀｯｸの合計秒数のグラフ";
+inline constexpr std::string_view kChartName = "クリアしたﾀｲﾑｱﾀｯｸの合計秒数のグラフ";
 inline constexpr std::string_view kChartDescription =
-    "成功 %1 回。棒は各問の秒数、線はそれまでの最速。";
-inline constexpr std::string_view kChartEmpty = "成功したﾀｲﾑｱﾀｯｸはまだありません";
+    "クリア %1 回。棒は各問の秒数、線はそれまでの最速。下の数字は表の「回」。";
+inline constexpr std::string_view kChartEmpty = "クリアしたﾀｲﾑｱﾀｯｸはまだありません";
 inline constexpr std::string_view kChartSecondsAxis = "秒";
-inline constexpr std::string_view kChartAttackAxis = "回";
 inline constexpr std::string_view kChartBestSoFarKey = "それまでの最速";
 inline constexpr std::string_view kChartSplitKey = "%1問目";
 

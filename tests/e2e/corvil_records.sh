@@ -152,37 +152,40 @@ pass "the records window is on the bus"
 _row_read() {
     read_tree
     mapfile -t row < <(awk -F'\t' '$2 == "table cell" { print $3 }' "$tree")
-    [ "${#row[@]}" -eq 6 ]
+    [ "${#row[@]}" -eq 7 ]
 }
 row=()
-xs_poll _row_read || die "the table does not read one row of six cells: ${row[*]:-none}"
+xs_poll _row_read || die "the table does not read one row of seven cells: ${row[*]:-none}"
 headers=$(awk -F'\t' '$2 == "table column header" { printf "%s|", $3 }' "$tree")
-expect_eq "the table's column headers" "日時|結果|合計 (秒)|1問目 (秒)|2問目 (秒)|3問目 (秒)|" "$headers"
+expect_eq "the table's column headers" "回|日時|結果|合計 (秒)|1問目 (秒)|2問目 (秒)|3問目 (秒)|" "$headers"
 pass "the row reads: ${row[*]}"
-expect_eq "the outcome" "クリア" "${row[1]}"
-expect_eq "the total is the time the game said" "$total" "${row[2]}"
-expect_eq "the third split is the total" "$total" "${row[5]}"
-if awk -v a="${row[3]}" -v b="${row[4]}" -v c="${row[5]}" 'BEGIN { exit !(0 < a && a < b && b <= c) }'; then
-    pass "the splits rise"
+expect_eq "the attack's number" "1" "${row[0]}"
+date_cell=${row[1]}
+expect_eq "the outcome" "クリア" "${row[2]}"
+expect_eq "the total is the time the game said" "$total" "${row[3]}"
+# Each puzzle's own time: none below zero once the clock runs, and together the total.
+if awk -v a="${row[4]}" -v b="${row[5]}" -v c="${row[6]}" -v t="$total" \
+    'BEGIN { d = a + b + c - t; exit !(b > 0 && c > 0 && d < 0.05 && d > -0.05) }'; then
+    pass "the puzzles' times add up to the total"
 else
-    fail "the splits do not rise: ${row[3]} ${row[4]} ${row[5]}"
+    fail "the puzzles' times ${row[4]} ${row[5]} ${row[6]} do not add up to $total"
 fi
-[[ ${row[0]} =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] ||
-    die "the date '${row[0]}' is not a local date and time"
-utc=$(TZ=UTC date -d "TZ=\"$zone\" ${row[0]}" +%Y-%m-%dT%H:%M:%SZ)
+[[ ${date_cell} =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] ||
+    die "the date '${date_cell}' is not a local date and time"
+utc=$(TZ=UTC date -d "TZ=\"$zone\" ${date_cell}" +%Y-%m-%dT%H:%M:%SZ)
 at=$(date -d "$utc" +%s)
 if [ "$at" -ge $((started - 2)) ] && [ "$at" -le "$(date +%s)" ]; then
     pass "the date is when the attack started, in $zone's time"
 else
-    fail "the date ${row[0]} ($utc) is not when the attack started ($(date -u -d "@$started" +%FT%TZ))"
+    fail "the date ${date_cell} ($utc) is not when the attack started ($(date -u -d "@$started" +%FT%TZ))"
 fi
-for name in 実行回数 成功 最速; do
+for name in 実行回数 クリア この記録の最速 ﾀｲﾑｱﾀｯｸ時の最速秒数; do
     grep -qE $'\t'"$name: " "$tree" || fail "the summary has no figure '$name'"
 done
-if grep -qE $'\t'"最速: $total 秒"$'\t' "$tree"; then
+if grep -qE $'\t'"この記録の最速: $total 秒"$'\t' "$tree"; then
     pass "the summary's best is the attack's time"
 else
-    fail "the summary does not read '最速: $total 秒'"
+    fail "the summary does not read 'この記録の最速: $total 秒'"
 fi
 
 # ---- The CSV file, through the file dialog.
@@ -207,8 +210,11 @@ xdotool key Return
 _csv_written() { [ -s "$csv" ]; }
 xs_poll _csv_written || die "no CSV file at $csv"
 expected=$XS_TMP/expected.csv
-printf '開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)\r\n%s,クリア,%s,%s,%s,%s\r\n' \
-    "$utc" "$total" "${row[3]}" "${row[4]}" "${row[5]}" >"$expected"
+# A byte-order mark, each puzzle's time, then the clock at each answer.
+second_clock=$(awk -v a="${row[4]}" -v b="${row[5]}" 'BEGIN { printf "%.1f", a + b }')
+printf '\xEF\xBB\xBF開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),%s\r\n%s\r\n' \
+    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)" \
+    "$utc,クリア,$total,${row[4]},${row[5]},${row[6]},${row[4]},$second_clock,$total" >"$expected"
 if cmp -s "$expected" "$csv"; then
     pass "the CSV file holds the row, byte for byte"
 else

@@ -68,6 +68,11 @@ TEST(AttackHistory, HasTheFiguresAndTheChartOfTheFullList) {
         EXPECT_EQ(std::vector<std::int32_t>(bars[k].splitTenths.begin(),
                                             bars[k].splitTenths.begin() + bars[k].splitCount),
                   fullSeries[k].splitTenths);
+        // Numbered among all attacks in the order stored, as the table numbers them.
+        EXPECT_EQ(bars[k].number, fullSeries[k].number);
+        const CompactAttack& numbered = history[static_cast<std::size_t>(bars[k].number - 1)];
+        EXPECT_EQ(numbered.outcome, AttackOutcome::Won);
+        EXPECT_EQ(numbered.totalTenths, bars[k].totalTenths);
     }
 }
 

@@ -1,7 +1,11 @@
-// The history as CSV: RFC 4180 with CRLF line ends, a header row, quotes only where needed and
-// the outcome in the game's words.
+// The history as CSV: RFC 4180 with CRLF line ends, a byte-order mark and a header row, quotes only
+// where needed, the outcome in the game's words and each puzzle's own time before the clock.
 #include "records/csv_export.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,8 @@ namespace corvil::records {
 namespace {
 
 constexpr std::string_view kHeader =
-    "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)\r\n";
+    "\xEF\xBB\xBF開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),"
+    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)\r\n";
 
 AttackRecord Attack(std::string started, AttackOutcome outcome, std::int32_t total,
                     std::vector<std::int32_t> splits) {
@@ -47,20 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CsvRowTest,
     ::testing::Values(
         CsvCase{"won with three splits", Attack("2026-12-20T13:45:07Z", Won, 423, {101, 250, 423}),
-                "2026-12-20T13:45:07Z,クリア,42.3,10.1,25.0,42.3"},
+                "2026-12-20T13:45:07Z,クリア,42.3,10.1,14.9,17.3,10.1,25.0,42.3"},
         CsvCase{"timed out after one answer", Attack("2026-12-20T13:45:07Z", TimeUp, 10000, {7}),
-                "2026-12-20T13:45:07Z,時間切れ,1000.0,0.7,,"},
+                "2026-12-20T13:45:07Z,時間切れ,1000.0,0.7,,,0.7,,"},
         CsvCase{"abandoned without an answer", Attack("2026-12-20T13:45:07Z", Abandoned, 0, {}),
-                "2026-12-20T13:45:07Z,中断,0.0,,,"},
+                "2026-12-20T13:45:07Z,中断,0.0,,,,,,"},
         CsvCase{"answers in the countdown", Attack("2026-12-20T13:45:07Z", Won, 5, {-15, -2, 5}),
-                "2026-12-20T13:45:07Z,クリア,0.5,-1.5,-0.2,0.5"},
+                "2026-12-20T13:45:07Z,クリア,0.5,-1.5,1.3,0.7,-1.5,-0.2,0.5"},
         CsvCase{"a separator in a field", Attack("2026,12", Abandoned, 1, {}),
-                "\"2026,12\",中断,0.1,,,"},
+                "\"2026,12\",中断,0.1,,,,,,"},
         CsvCase{"a quote in a field", Attack("say \"hi\"", Abandoned, 1, {}),
-                "\"say \"\"hi\"\"\",中断,0.1,,,"},
+                "\"say \"\"hi\"\"\",中断,0.1,,,,,,"},
         CsvCase{"line breaks in a field", Attack("a\r\nb\nc\rd", Abandoned, 1, {}),
-                "\"a\r\nb\nc\rd\",中断,0.1,,,"},
-        CsvCase{"an empty field", Attack("", Abandoned, 1, {}), ",中断,0.1,,,"}),
+                "\"a\r\nb\nc\rd\",中断,0.1,,,,,,"},
+        CsvCase{"an empty field", Attack("", Abandoned, 1, {}), ",中断,0.1,,,,,,"}),
     [](const ::testing::TestParamInfo<CsvCase>& test) {
         return settings_test::TestName(test.param.name);
     });
@@ -71,7 +76,60 @@ TEST(AttacksAsCsv, AnEmptyHistoryIsTheHeaderAlone) {
 
 TEST(AttacksAsCsv, RowsKeepTheOrderGiven) {
     const std::string csv = AttacksAsCsv({Attack("b", Won, 20, {}), Attack("a", Won, 10, {})});
-    EXPECT_EQ(csv, std::string(kHeader) + "b,クリア,2.0,,,\r\na,クリア,1.0,,,\r\n");
+    EXPECT_EQ(csv, std::string(kHeader) + "b,クリア,2.0,,,,,,\r\na,クリア,1.0,,,,,,\r\n");
+}
+
+// The fields a CSV reader finds in a file, each row's fields in order.
+std::vector<std::vector<std::string>> ReadBackWithPython(const std::filesystem::path& file) {
+    const std::string command =
+        std::string("python3 ") + CORVIL_CSV_READER + " '" + file.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {};
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, read);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "the reader refused the file";
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : settings_test::SplitLines(output)) {
+        std::vector<std::string>& row = rows.emplace_back();
+        std::istringstream words(line);
+        for (std::string hex; words >> hex;) {
+            std::string& field = row.emplace_back();
+            for (std::size_t k = 0; hex != "-" && k + 1 < hex.size(); k += 2) {
+                field += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(AttacksAsCsv, ARealCsvReaderFindsEveryFieldAsWritten) {
+    if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 with its csv module is not installed";
+    }
+    const std::vector<AttackRecord> newestFirst = {
+        Attack("2026-12-21T08:00:00Z", Won, 298, {91, 190, 298}),
+        Attack("2026-12-20T13:45:07Z", TimeUp, 10000, {7}),
+        Attack("say \"hi\", then\r\nbye", Abandoned, 24, {}),
+        Attack("2026-12-19T23:59:59Z", Won, 5, {-15, -2, 5}),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"開始日時 (UTC)", "結果", "合計 (秒)", "1問目 (秒)", "2問目 (秒)", "3問目 (秒)",
+         "1問目正解時の経過 (秒)", "2問目正解時の経過 (秒)", "3問目正解時の経過 (秒)"},
+        {"2026-12-21T08:00:00Z", "クリア", "29.8", "9.1", "9.9", "10.8", "9.1", "19.0", "29.8"},
+        {"2026-12-20T13:45:07Z", "時間切れ", "1000.0", "0.7", "", "", "0.7", "", ""},
+        {"say \"hi\", then\r\nbye", "中断", "2.4", "", "", "", "", "", ""},
+        {"2026-12-19T23:59:59Z", "クリア", "0.5", "-1.5", "1.3", "0.7", "-1.5", "-0.2", "0.5"},
+    };
+    const settings_test::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.path() / "records.csv";
+    settings_test::WriteBytes(file, AttacksAsCsv(newestFirst));
+    EXPECT_EQ(ReadBackWithPython(file), expected);
 }
 
 }  // namespace

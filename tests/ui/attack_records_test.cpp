@@ -204,9 +204,9 @@ class AttackRecordsTest : public QObject {
 
         form->ShowRecords();
         RecordsWindow* window = form->recordsWindow();
-        // The last ten played: 3.0 s to 12.0 s.
+        // The last ten played: 3.0 s to 12.0 s, to one decimal as every time.
         QCOMPARE(Find<QLabel>(*window, QStringLiteral("summaryMeanOfLastTen"))->text(),
-                 QStringLiteral("7.50 秒"));
+                 QStringLiteral("7.5 秒"));
         const std::vector<records::ChartPoint>& series =
             Find<AttackChart>(*window, QStringLiteral("chart"))->series();
         QCOMPARE(series.size(), std::size_t{12});

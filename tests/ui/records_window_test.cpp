@@ -49,13 +49,14 @@ const std::vector<AttackRecord> kFixture = {
     {0, "2026-12-05T00:00:00Z", AttackOutcome::Won, 500, {150, 300, 500}},
 };
 
-// The rows as the table shows them, newest first, in Tokyo's time (the test's TZ).
+// The rows as the table shows them, newest first, in Tokyo's time (the test's TZ): each puzzle's
+// own time, not the clock at its answer.
 const QList<QStringList> kRowsNewestFirst = {
-    {"2026-12-05 09:00:00", "クリア", "50.0", "15.0", "30.0", "50.0"},
-    {"2026-12-05 08:59:59", "中断", "5.5", "", "", ""},
-    {"2026-12-03 18:15:30", "クリア", "38.0", "12.0", "24.0", "38.0"},
-    {"2026-12-02 20:30:00", "時間切れ", "1000.0", "30.0", "", ""},
-    {"2026-12-01 19:00:00", "クリア", "41.2", "10.0", "25.0", "41.2"},
+    {"5", "2026-12-05 09:00:00", "クリア", "50.0", "15.0", "15.0", "20.0"},
+    {"4", "2026-12-05 08:59:59", "中断", "5.5", "", "", ""},
+    {"3", "2026-12-03 18:15:30", "クリア", "38.0", "12.0", "12.0", "14.0"},
+    {"2", "2026-12-02 20:30:00", "時間切れ", "1000.0", "30.0", "", ""},
+    {"1", "2026-12-01 19:00:00", "クリア", "41.2", "10.0", "15.0", "16.2"},
 };
 
 std::filesystem::path PathOf(const QTemporaryDir& folder, const char* name) {
@@ -183,16 +184,33 @@ class RecordsWindowTest : public QObject {
             {"summaryWon", "3"},
             {"summaryBest", "38.0 秒"},
             {"summaryMedian", "41.2 秒"},
-            {"summaryMean", "43.07 秒"},
-            {"summaryMeanOfLastTen", "43.07 秒"},
+            // Every time to one decimal, the means too (43.066...).
+            {"summaryMean", "43.1 秒"},
+            {"summaryMeanOfLastTen", "43.1 秒"},
             // The game's own best time, which the history neither decides nor changes.
             {"summaryBestSoFar", "35.5 秒"},
         };
         for (const auto& [name, value] : figures) {
             QCOMPARE(Figure(window, name), value);
         }
-        QCOMPARE(Find<QLabel>(window, QStringLiteral("summaryBest"))->accessibleName(),
-                 QStringLiteral("最速: 38.0 秒"));
+        // The won attacks under the table's word for them; the two best times each named for
+        // what it is.
+        const QList<std::pair<const char*, QString>> readings = {
+            {"summaryWon", "クリア: 3"},
+            {"summaryBest", "この記録の最速: 38.0 秒"},
+            {"summaryBestSoFar", "ﾀｲﾑｱﾀｯｸ時の最速秒数: 35.5 秒"},
+        };
+        for (const auto& [name, reading] : readings) {
+            QCOMPARE(Find<QLabel>(window, QLatin1String(name))->accessibleName(), reading);
+        }
+        QStringList captions;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr) {
+                captions << label->text();
+            }
+        }
+        QVERIFY(captions.contains(QStringLiteral("クリア")));
+        QVERIFY(!captions.contains(QStringLiteral("成功")));
 
         auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
         const QAbstractItemModel& model = *table->model();
@@ -201,23 +219,66 @@ class RecordsWindowTest : public QObject {
         for (int column = 0; column < model.columnCount(); ++column) {
             headers << model.headerData(column, Qt::Horizontal).toString();
         }
-        QCOMPARE(headers, (QStringList{"日時", "結果", "合計 (秒)", "1問目 (秒)", "2問目 (秒)",
-                                       "3問目 (秒)"}));
+        QCOMPARE(headers, (QStringList{"回", "日時", "結果", "合計 (秒)", "1問目 (秒)",
+                                       "2問目 (秒)", "3問目 (秒)"}));
         // A screen reader hears a word for an empty cell, not silence.
         QCOMPARE(Row(model, 1, Qt::AccessibleTextRole),
-                 (QStringList{"2026-12-05 08:59:59", "中断", "5.5", "なし", "なし", "なし"}));
+                 (QStringList{"4", "2026-12-05 08:59:59", "中断", "5.5", "なし", "なし", "なし"}));
         QVERIFY(model.data(model.index(0, AttackTableModel::Total), Qt::TextAlignmentRole)
                     .value<Qt::Alignment>() &
                 Qt::AlignRight);
 
-        // The chart has the won attacks in the order they were run, each with the best so far.
+        // The chart has the won attacks in the order they were run, each with the best so far,
+        // numbered as the table's "回" numbers them.
         const auto& series = Find<AttackChart>(window, QStringLiteral("chart"))->series();
         QCOMPARE(series.size(), std::size_t{3});
         const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
             {412, 412}, {380, 380}, {500, 380}};
+        QStringList wonNumbers;
+        for (int row = model.rowCount(); row-- > 0;) {
+            if (model.data(model.index(row, AttackTableModel::Outcome)) ==
+                QStringLiteral("クリア")) {
+                wonNumbers << model.data(model.index(row, AttackTableModel::Number)).toString();
+            }
+        }
+        QCOMPARE(wonNumbers, (QStringList{"1", "3", "5"}));
         for (std::size_t i = 0; i < series.size(); ++i) {
             QCOMPARE(std::make_pair(series[i].totalTenths, series[i].bestSoFarTenths), expected[i]);
+            QCOMPARE(QString::number(series[i].number), wonNumbers[static_cast<qsizetype>(i)]);
         }
+    }
+
+    void showsEveryTimeToOneDecimal_data() {
+        QTest::addColumn<QList<int>>("wonTotals");  // in tenths, in the order run
+        QTest::addColumn<QString>("median");
+        QTest::addColumn<QString>("mean");
+        // A mean of 37.45 beside a median of 37.5 read as two different times.
+        QTest::newRow("a half") << QList<int>{374, 375} << "37.5 秒"
+                                << "37.5 秒";
+        QTest::newRow("a third") << QList<int>{100, 101, 101} << "10.1 秒"
+                                 << "10.1 秒";
+        QTest::newRow("below a second") << QList<int>{1, 2} << "0.2 秒"
+                                        << "0.2 秒";
+        QTest::newRow("two thirds") << QList<int>{412, 380, 500} << "41.2 秒"
+                                    << "43.1 秒";
+    }
+    void showsEveryTimeToOneDecimal() {
+        QFETCH(QList<int>, wonTotals);
+        QFETCH(QString, median);
+        QFETCH(QString, mean);
+        QTemporaryDir folder;
+        records::RecordsDatabase database =
+            records::RecordsDatabase::Open(PathOf(folder, "r.sqlite"));
+        // An abandoned attack among them counts in none of the figures of time.
+        QVERIFY(database.Add({0, "2026-12-01T10:00:00Z", AttackOutcome::Abandoned, 24, {}}));
+        for (const int total : wonTotals) {
+            QVERIFY(database.Add({0, "2026-12-01T10:00:00Z", AttackOutcome::Won, total, {}}));
+        }
+        RecordsWindow window(database, {});
+        window.show();
+        QCOMPARE(Figure(window, "summaryMedian"), median);
+        QCOMPARE(Figure(window, "summaryMean"), mean);
+        QCOMPARE(Figure(window, "summaryMeanOfLastTen"), mean);
     }
 
     void readsTheDatabaseAgainEachTimeItIsShownOrReloaded() {
@@ -229,7 +290,7 @@ class RecordsWindowTest : public QObject {
         QVERIFY(database.Add({0, "2026-12-06T08:00:00Z", AttackOutcome::Won, 300, {90, 200, 300}}));
         window.Reload();
         QCOMPARE(window.model().rowCount(), 6);
-        QCOMPARE(Row(window.model(), 0).mid(0, 3),
+        QCOMPARE(Row(window.model(), 0).mid(1, 3),
                  (QStringList{"2026-12-06 17:00:00", "クリア", "30.0"}));
         QCOMPARE(Figure(window, "summaryBest"), QStringLiteral("30.0 秒"));
         QCOMPARE(Figure(window, "summaryBestSoFar"), QStringLiteral("--"));
@@ -243,6 +304,9 @@ class RecordsWindowTest : public QObject {
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("firstClick");  // the column's cells, top to bottom
         QTest::addColumn<QStringList>("secondClick");
+        QTest::newRow("number") << int(AttackTableModel::Number)
+                                << QStringList{"5", "4", "3", "2", "1"}
+                                << QStringList{"1", "2", "3", "4", "5"};
         QTest::newRow("date") << int(AttackTableModel::Date)
                               << QStringList{"2026-12-05 09:00:00", "2026-12-05 08:59:59",
                                              "2026-12-03 18:15:30", "2026-12-02 20:30:00",
@@ -253,17 +317,22 @@ class RecordsWindowTest : public QObject {
         QTest::newRow("outcome") << int(AttackTableModel::Outcome)
                                  << QStringList{"クリア", "クリア", "クリア", "時間切れ", "中断"}
                                  << QStringList{"中断", "時間切れ", "クリア", "クリア", "クリア"};
-        // By the number, not the text: "1000.0" is the slowest, not the first.
+        // By the number, not the text: "1000.0" is the slowest, not the first. The unfinished
+        // attacks stand after every won one in either order, the 5.5 s "中断" too.
         QTest::newRow("total") << int(AttackTableModel::Total)
-                               << QStringList{"5.5", "38.0", "41.2", "50.0", "1000.0"}
-                               << QStringList{"1000.0", "50.0", "41.2", "38.0", "5.5"};
-        // An attack that never reached the split stands last in either order.
-        QTest::newRow("first split")
-            << int(AttackTableModel::Split1) << QStringList{"10.0", "12.0", "15.0", "30.0", ""}
-            << QStringList{"30.0", "15.0", "12.0", "10.0", ""};
-        QTest::newRow("second split")
-            << int(AttackTableModel::Split2) << QStringList{"24.0", "25.0", "30.0", "", ""}
-            << QStringList{"30.0", "25.0", "24.0", "", ""};
+                               << QStringList{"38.0", "41.2", "50.0", "5.5", "1000.0"}
+                               << QStringList{"50.0", "41.2", "38.0", "1000.0", "5.5"};
+        // Each puzzle's own time; after the won attacks the timed-out one that answered the
+        // puzzle, and last the attacks that never did.
+        QTest::newRow("first puzzle")
+            << int(AttackTableModel::Puzzle1) << QStringList{"10.0", "12.0", "15.0", "30.0", ""}
+            << QStringList{"15.0", "12.0", "10.0", "30.0", ""};
+        QTest::newRow("second puzzle")
+            << int(AttackTableModel::Puzzle2) << QStringList{"12.0", "15.0", "15.0", "", ""}
+            << QStringList{"15.0", "15.0", "12.0", "", ""};
+        QTest::newRow("third puzzle")
+            << int(AttackTableModel::Puzzle3) << QStringList{"14.0", "16.2", "20.0", "", ""}
+            << QStringList{"20.0", "16.2", "14.0", "", ""};
     }
     void sortsByAHeaderClickAndByEnterOnACell() {
         QFETCH(int, column);
@@ -376,12 +445,13 @@ class RecordsWindowTest : public QObject {
         QVERIFY(suggestion.endsWith(QStringLiteral("/corvil-records.csv")));
         QCOMPARE(filter, QStringLiteral("CSV (*.csv)"));
         const std::string expected =
-            "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒)\r\n"
-            "2026-12-05T00:00:00Z,クリア,50.0,15.0,30.0,50.0\r\n"
-            "2026-12-04T23:59:59Z,中断,5.5,,,\r\n"
-            "2026-12-03T09:15:30Z,クリア,38.0,12.0,24.0,38.0\r\n"
-            "2026-12-02T11:30:00Z,時間切れ,1000.0,30.0,,\r\n"
-            "2026-12-01T10:00:00Z,クリア,41.2,10.0,25.0,41.2\r\n";
+            "\xEF\xBB\xBF開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),"
+            "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)\r\n"
+            "2026-12-05T00:00:00Z,クリア,50.0,15.0,15.0,20.0,15.0,30.0,50.0\r\n"
+            "2026-12-04T23:59:59Z,中断,5.5,,,,,,\r\n"
+            "2026-12-03T09:15:30Z,クリア,38.0,12.0,12.0,14.0,12.0,24.0,38.0\r\n"
+            "2026-12-02T11:30:00Z,時間切れ,1000.0,30.0,,,30.0,,\r\n"
+            "2026-12-01T10:00:00Z,クリア,41.2,10.0,15.0,16.2,10.0,25.0,41.2\r\n";
         QCOMPARE(FileBytes(target), expected);
         QCOMPARE(Figure(window, "statusLine"),
                  QStringLiteral("CSV に書き出しました: ") + QDir::toNativeSeparators(target));
@@ -618,8 +688,10 @@ class RecordsWindowTest : public QObject {
         QTest::newRow("newest first") << int{AttackTableModel::Date} << int{Qt::DescendingOrder};
         QTest::newRow("fastest first") << int{AttackTableModel::Total} << int{Qt::AscendingOrder};
         QTest::newRow("by the second split")
-            << int{AttackTableModel::Split2} << int{Qt::DescendingOrder};
+            << int{AttackTableModel::Puzzle2} << int{Qt::DescendingOrder};
         QTest::newRow("by outcome") << int{AttackTableModel::Outcome} << int{Qt::AscendingOrder};
+        QTest::newRow("oldest first") << int{AttackTableModel::Number} << int{Qt::AscendingOrder};
+        QTest::newRow("slowest first") << int{AttackTableModel::Total} << int{Qt::DescendingOrder};
     }
     void addsAStoredAttackAsAFullReadingWouldShowIt() {
         QFETCH(int, column);
@@ -642,7 +714,10 @@ class RecordsWindowTest : public QObject {
             }
             for (const records::ChartPoint& point :
                  Find<AttackChart>(window, QStringLiteral("chart"))->series()) {
-                all << QStringLiteral("%1/%2").arg(point.totalTenths).arg(point.bestSoFarTenths);
+                all << QStringLiteral("%1/%2 #%3")
+                           .arg(point.totalTenths)
+                           .arg(point.bestSoFarTenths)
+                           .arg(point.number);
             }
             return all;
         };

@@ -111,6 +111,36 @@ class ScreenFitTest : public QObject {
     }
     void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
 
+    // A zoom kept from a larger screen: the game opens at the largest step this one holds, and
+    // the settings file keeps the stored step until the game ends at the one it showed.
+    void aStoredZoomOpensAtTheLargestStepTheScreenHolds_data() {
+        QTest::addColumn<int>("stored");
+        for (const int zoom : kZoomSteps) {
+            QTest::addRow("%d %%", zoom) << zoom;
+        }
+    }
+    void aStoredZoomOpensAtTheLargestStepTheScreenHolds() {
+        QFETCH(int, stored);
+        GameInTempFolder folder(PlacedAt(0, 0, stored));
+        auto form = folder.MakeForm();
+        // Before the window is framed, its frame is not known.
+        const int opened = std::min(stored, LargestFittingStep({}));
+        QCOMPARE(WindowZoom::Instance().percent(), opened);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Settle();
+        QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+        QCOMPARE(folder.Read("ZOOM"), std::to_string(stored));
+        // Ctrl++ takes no step beyond it.
+        ZoomKey(*form, Qt::Key_Plus);
+        QCOMPARE(
+            WindowZoom::Instance().percent(),
+            std::min(ZoomedTo(opened, ZoomChange::In), LargestFittingStep(FrameMargins(*form))));
+        ZoomKey(*form, Qt::Key_Minus);
+        form->close();
+        QCOMPARE(folder.Read("ZOOM"), std::to_string(WindowZoom::Instance().percent()));
+    }
+
     void aFrameIsKeptInsideTheAreaByTheLeastMove() {
         const QRect area(0, 20, 1000, 700);
         const struct {

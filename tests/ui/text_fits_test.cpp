@@ -142,6 +142,7 @@ class TextFitsTest : public QObject {
         QFETCH(int, zoom);
         GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
         auto form = folder.MakeForm();
+        QCOMPARE(WindowZoom::Instance().percent(), zoom);  // the screen holds every step
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QStringList overflows;
@@ -174,6 +175,7 @@ class TextFitsTest : public QObject {
         QFETCH(int, zoom);
         GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
         auto form = folder.MakeForm();
+        QCOMPARE(WindowZoom::Instance().percent(), zoom);  // the screen holds every step
         for (const QString& message :
              {QtText(text::kTimeUp), QStringLiteral("新記録！：999.9秒"),
               QStringLiteral("今回の記録：999.9秒"), QStringLiteral("新記録！：-.5秒")}) {
