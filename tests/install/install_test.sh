@@ -154,6 +154,18 @@ if ! output=$(appstreamcli validate-tree --no-net --no-color "$prefix" 2>&1); th
     fail "appstreamcli validate-tree --no-net on the prefix" "success" "$output"
 fi
 
+echo "== checking the documentation that the manual page points at"
+# The files named in the page's SEE ALSO, as a reader sees them (a Debian package's .gz aside),
+# are the installed documentation, no more and no fewer.
+see_also=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manual_page" 2>/dev/null |
+    sed -n '/^SEE ALSO/,/^[^ ]/p')
+grep -q 'share/doc/corvil/' <<<"$see_also" ||
+    fail "the manual page's SEE ALSO names no share/doc/corvil/" "share/doc/corvil/" "$see_also"
+named=$(grep -o '[A-Za-z0-9_.-]*[.]md' <<<"$see_also" | LC_ALL=C sort -u)
+[ -n "$named" ] || fail "the manual page's SEE ALSO names no document" "README.md…" "$see_also"
+expect_equal "files in share/doc/corvil against the documents the manual page names" \
+    "$named" "$(LC_ALL=C ls -A "$prefix/share/doc/corvil" 2>&1)"
+
 echo "== starting a private X server"
 XS_TMP=$work/x
 mkdir "$XS_TMP"

@@ -68,6 +68,8 @@ xs_require_tools Xvfb xdotool xprop
 for tool in dpkg-buildpackage lintian mmdebstrap flock chroot; do
     command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps test installs it)"
 done
+# It reads the installed manual page as a reader would.
+command -v man >/dev/null || die "man is missing (scripts/install-deps test installs it)"
 
 package=corvil
 app_id=io.github.corvil.Corvil
@@ -283,6 +285,28 @@ for size in 16x16 32x32 48x48 64x64 128x128; do
         fail "no icon of the component in the theme at $size"
 done
 [ -f "$system/usr/share/man/man6/corvil.6.gz" ] || fail "no manual page in section 6"
+# Each document the page's SEE ALSO names is installed, as it stands or compressed (.gz); one it
+# names with .gz is installed so.
+see_also=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$system/usr/share/man/man6/corvil.6.gz" 2>/dev/null |
+    sed -n '/^SEE ALSO/,/^[^ ]/p')
+doc_dir=/usr/share/doc/$package
+grep -q "$doc_dir/" <<<"$see_also" || fail "the manual page's SEE ALSO names no $doc_dir/: $see_also"
+named=$(grep -o '[A-Za-z0-9_.-]*[.]md' <<<"$see_also" | sort -u || true)
+named_compressed=$(grep -o '[A-Za-z0-9_.-]*[.]md[.]gz' <<<"$see_also" | sort -u || true)
+missing=()
+for name in $named; do
+    [ -f "$system$doc_dir/$name" ] || [ -f "$system$doc_dir/$name.gz" ] || missing+=("$name")
+done
+for name in $named_compressed; do
+    [ -f "$system$doc_dir/$name" ] || missing+=("$name")
+done
+if [ -z "$named" ]; then
+    fail "the manual page's SEE ALSO names no document: $see_also"
+elif [ ${#missing[@]} -gt 0 ]; then
+    fail "not in $doc_dir, though the manual page's SEE ALSO names them: ${missing[*]}"
+else
+    pass "the documents the manual page names are in $doc_dir: ${named//$'\n'/ }"
+fi
 
 echo "== the installed game, started by a player"
 xs_start_server 6>&- 7>&- 8>&-
