@@ -92,7 +92,9 @@ equation_with() { # n, left, right
     name=${name/空き/$2}
     echo "${name/ 空き / $3 }"
 }
-place_number() { local place=${places[$1]}; echo "${place:1:1}"; }
+# The equation's number in a place's name ("式1の左"), found as the one ASCII digit in it: an
+# offset into the name would count bytes in the POSIX locale and characters in others.
+place_number() { [[ ${places[$1]} =~ [0-9] ]] && echo "${BASH_REMATCH[0]}"; }
 
 # Fills the board by keyboard in screen order: the top row left to right, Down to the bottom
 # row's rightmost slot, back along it. Each arrival reads the slot and its equation, each digit

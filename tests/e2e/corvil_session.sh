@@ -20,4 +20,5 @@ copy_game "$2"
 xs_start
 # The sanitizers' settings of a sanitized build reach the test and the game.
 env -i "${XS_ENV[@]}" ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
-    ${UBSAN_OPTIONS:+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$session_test" "$game_dir/corvil"
+    ${UBSAN_OPTIONS:+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "${XS_GAME_LOCALE[@]}" "$session_test" \
+    "$game_dir/corvil"

@@ -50,10 +50,12 @@ inside() { # frame, screen width, screen height
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$2" ] && [ $((y + h)) -le "$3" ]
 }
 
+# The game's window titled 記録 by _NET_WM_NAME, the title window managers show: xdotool's --name
+# reads WM_NAME, which Qt writes in the POSIX locale as the UTF-8 bytes taken for Latin-1.
 _records_window() {
     local id
-    for id in $(xdotool search --onlyvisible --name '^記録$' 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $XS_GAME_PID\$"; then
+    for id in $(xdotool search --onlyvisible --pid "$XS_GAME_PID" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qx '_NET_WM_NAME(UTF8_STRING) = "記録"'; then
             echo "$id"
             return 0
         fi

@@ -20,6 +20,16 @@
 # desktop does, and reparents the window into a frame, so the game really has to store the frame's
 # corner, not the client's.
 
+# The game runs in the caller's locale, since it must play in every one (none at all is the POSIX
+# locale); the scripts that source this file handle their text in C.UTF-8 whatever the caller's,
+# so that bash's offsets and grep's brackets count the Japanese texts in characters, not bytes.
+XS_GAME_LOCALE=(env -u LANG)
+for _xs_name in LANG LANGUAGE LOCPATH "${!LC_@}"; do
+    [ -z "${!_xs_name:-}" ] || XS_GAME_LOCALE+=("$_xs_name=${!_xs_name}")
+done
+unset _xs_name
+export LC_ALL=C.UTF-8
+
 XS_TIMEOUT=${XS_TIMEOUT:-10}         # seconds to wait for anything to appear, move or end
 XS_ABSENCE_SECONDS=${XS_ABSENCE_SECONDS:-1} # how long something that must not appear is watched for
 
@@ -58,7 +68,8 @@ xs_poll() { _xs_poll_for "$XS_TIMEOUT" "$@"; }
 xs_never() { ! _xs_poll_for "$XS_ABSENCE_SECONDS" "$@"; }
 
 # The clean environment of the programs started on the private display: no session manager, no
-# D-Bus session and no Qt settings of the user's reach them.
+# D-Bus session and no Qt settings of the user's reach them. The tools run in C.UTF-8, so that
+# Orca and the others speak and print alike everywhere; the game adds XS_GAME_LOCALE.
 _xs_set_env() {
     XS_ENV=(PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$XS_DISPLAY"
         HOME="$XS_TMP/home" XDG_CONFIG_HOME="$XS_TMP/home/.config"
@@ -182,7 +193,8 @@ xs_wait_keyboard_grab() { xs_poll _xs_holds_keyboard "$1"; }
 # Starts the game from the directory that holds its copy; sets XS_GAME_PID.
 xs_start_game() {
     local dir=$1
-    (cd "$dir" && exec env -i "${XS_ENV[@]}" ./corvil) >>"$XS_TMP/corvil.log" 2>&1 &
+    (cd "$dir" && exec env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" ./corvil) \
+        >>"$XS_TMP/corvil.log" 2>&1 &
     XS_GAME_PID=$!
 }
 

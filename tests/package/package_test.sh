@@ -27,6 +27,18 @@ skip() {
     echo "skipped: $*"
     exit 77
 }
+# Runs a command with standard input, output and error only. A descriptor left open, this test's
+# locks or one of its caller's, pushes the pipes a tool opens to numbers above 9, which dash cannot
+# name in the shell hooks that mmdebstrap and apt run ("Bad fd number").
+only_standard_fds() {
+    (
+        for fd in /proc/self/fd/*; do
+            fd=${fd##*/}
+            [ "$fd" -le 2 ] || exec {fd}>&-
+        done
+        exec "$@"
+    )
+}
 if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null ||
         skip "needs root or sudo without a password, to mount and enter a throwaway Debian system"
@@ -40,8 +52,10 @@ if [ -z "${CORVIL_PACKAGE_TEST_ISOLATED:-}" ]; then
         skip "needs to make private mount and process namespaces (root with CAP_SYS_ADMIN): $why"
     fi
     export CORVIL_PACKAGE_TEST_ISOLATED=1
-    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        bash "$(realpath "$0")" "$(realpath "$1")"
+    status=0
+    only_standard_fds unshare --mount --propagation private --pid --fork --kill-child \
+        --mount-proc bash "$(realpath "$0")" "$(realpath "$1")" || status=$?
+    exit "$status"
 fi
 
 source_dir=$(realpath "$1")
@@ -130,7 +144,8 @@ if [ ! -d "$base" ]; then
         # killed making left is removed by the next.
         rm -rf "$cache"/making.*
         making=$(mktemp -d "$cache/making.XXXXXX")
-        if ! mmdebstrap "${recipe[@]}" "$suite" "$making/root" "${sources[@]}" \
+        making_started=$SECONDS
+        if ! only_standard_fds mmdebstrap "${recipe[@]}" "$suite" "$making/root" "${sources[@]}" \
             >"$work/mmdebstrap.log" 2>&1; then
             tail -n 40 "$work/mmdebstrap.log" >&2
             rm -rf "$making"
@@ -138,6 +153,8 @@ if [ ! -d "$base" ]; then
         fi
         mv "$making/root" "$base"
         rm -rf "$making"
+        # What CI prints after the run, since CTest shows nothing of a test that passes.
+        echo "made $base with mmdebstrap in $((SECONDS - making_started)) s" >"$cache/made.log"
         # Systems of older recipes or sources go.
         for old in "$cache/$suite"-*; do
             [ "$old" = "$base" ] || rm -rf "$old"
@@ -161,7 +178,7 @@ fi
 # own), so that the shipped binary's own build is tested; DEB_BUILD_OPTIONS=nocheck skips them.
 # CMAKE_BUILD_PARALLEL_LEVEL, as for the other builds, limits its jobs.
 build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-if ! (cd "$copy" && DEB_BUILD_OPTIONS="parallel=$build_jobs" dpkg-buildpackage -us -uc -b) \
+if ! (cd "$copy" && DEB_BUILD_OPTIONS="parallel=$build_jobs" only_standard_fds dpkg-buildpackage -us -uc -b) \
     >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log" >&2
     die "dpkg-buildpackage -us -uc -b failed"
@@ -186,7 +203,7 @@ changes=${package}_${version}_${arch}.changes
 
 echo "== lintian"
 lintian_status=0
-(cd "$work/src" && lintian -I --pedantic --show-overrides --fail-on error,warning "$changes" "$deb") \
+(cd "$work/src" && only_standard_fds lintian -I --pedantic --show-overrides --fail-on error,warning "$changes" "$deb") \
     >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges is not recommended' "$work/lintian.log" || true
 expect_eq "lintian's errors and warnings" "" "$(grep -E '^[EW]: ' "$work/lintian.log" || true)"
@@ -211,7 +228,7 @@ mount -t proc proc "$system/proc"
 mount --rbind /dev "$system/dev"
 cp /etc/resolv.conf "$system/etc/resolv.conf"
 # Commands in the system, as its root or as the player, with a clean environment of their own.
-in_system() { chroot "$system" /usr/bin/env -i PATH="$root_path" LANG=C.UTF-8 "$@"; }
+in_system() { only_standard_fds chroot "$system" /usr/bin/env -i PATH="$root_path" LANG=C.UTF-8 "$@"; }
 as_player=(chroot "$system" /usr/bin/setpriv --reuid="$player" --regid="$player" --init-groups
     --inh-caps=-all /usr/bin/env -i PATH="$player_path" HOME="/home/$player" LANG=C.UTF-8)
 # From /tmp, where the package is copied to, so that it installs as ./corvil_*.deb would.
@@ -255,8 +272,12 @@ exec_line=$(sed -n 's/^Exec=//p' "$system$desktop_file" | sed 's/ *%[fFuUick]//g
 read -r -a exec_command <<<"$exec_line"
 expect_eq "the desktop entry's command, found on a player's PATH" "/usr/games/corvil" \
     "$("${as_player[@]}" sh -c 'command -v "$1"' sh "${exec_command[0]}" || echo "not found")"
-component() { in_system appstreamcli get --no-cache --cachepath /tmp/appstream-cache "$app_id" 2>&1; }
-found=$(component || true)
+# Each look-up with a cache folder of its own, so that nothing the first one cached can answer the
+# one after the purge: with one folder for both, the purged component was once still found.
+component() { # cache folder
+    in_system appstreamcli get --no-cache --cachepath "/tmp/appstream-cache-$1" "$app_id" 2>&1
+}
+found=$(component installed || true)
 expect_eq "appstreamcli finds the installed component" "Identifier: $app_id [desktop-application]" \
     "$(grep '^Identifier:' <<<"$found" || echo "$found")"
 for size in 16x16 32x32 48x48 64x64 128x128; do
@@ -288,7 +309,7 @@ else
 fi
 
 echo "== the installed game, started by a player"
-xs_start_server 7>&- 8>&-
+xs_start_server 6>&- 7>&- 8>&-
 # The server's socket, seen in the system where it is on this machine.
 mkdir -p "$system/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$system/tmp/.X11-unix"
@@ -296,7 +317,7 @@ game_log=$work/game.log
 show_logs() { [ ! -s "$game_log" ] || { echo "--- the game's output:" >&2; cat "$game_log" >&2; }; }
 in_system install -d -m 700 -o "$player" -g "$player" "/tmp/runtime-$player"
 "${as_player[@]}" XDG_RUNTIME_DIR="/tmp/runtime-$player" DISPLAY="$XS_DISPLAY" "${exec_command[@]}" \
-    >"$game_log" 2>&1 7>&- 8>&- &
+    >"$game_log" 2>&1 6>&- 7>&- 8>&- &
 XS_GAME_PID=$!
 game_window() { xdotool search --onlyvisible --pid "$XS_GAME_PID" --name '^Corvil$' 2>/dev/null | head -n 1 | grep .; }
 window=$(xs_poll game_window) || die "no window titled Corvil from the installed game within ${XS_TIMEOUT}s"
@@ -338,7 +359,7 @@ while read -r path; do
 done <"$work/package.files"
 expect_eq "files of the package left after the purge ($(wc -l <"$work/package.files") listed)" "" \
     "${left[*]}"
-found=$(component || true)
+found=$(component purged || true)
 expect_eq "appstreamcli after the purge" "" "$(grep '^Identifier:' <<<"$found" || true)"
 if [ -f "$system$ini" ]; then
     pass "the player's own settings file stays, as with every program"

@@ -638,10 +638,10 @@ TEST_F(GameFaults, ThePlaceIsWrittenAsOne) {
     // Both new texts are one digit longer than the old ones.
     const int x = 700;
     const int y = 680;
-    const std::string limit = "--fsize=" + std::to_string(before.size() + 1);
+    // The limit holds from "ready" on: a write at start-up is no part of the case.
     const Outcome cut =
-        runner.Run({"/usr/bin/prlimit", limit, CORVIL_GAME_DRIVER, Executable().string(), "move",
-                    std::to_string(x), std::to_string(y), "close"});
+        runner.Drive(Executable(), {"move", std::to_string(x), std::to_string(y), "limit-file-size",
+                                    std::to_string(before.size() + 1), "close"});
     // The limit ended the close while it wrote.
     ASSERT_NE(cut.output.find("ready"), std::string::npos) << cut.output;
     EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGXFSZ) << cut.output;

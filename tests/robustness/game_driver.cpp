@@ -1,5 +1,7 @@
 // The fault tests' driver: the main window on Qt's offscreen platform, started from the settings
 // file beside a given executable path, then optionally moved and closed as the player would.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +13,12 @@
 #include "ui/Form1.h"
 #include "ui/program_look.h"
 
-// Usage: corvil_game_driver EXECUTABLE [move X Y] [attack TICKS] [close]
+// Usage: corvil_game_driver EXECUTABLE [move X Y] [attack TICKS] [limit-file-size BYTES] [close]
 // Prints "placed X Y" (the window's place in pixels), "best TEXT" (the menu's best time) and
 // "ready"; an attack starts a time attack from the menu and lets TICKS tenths pass, past the
 // countdown; a close then saves the position, keeps the attack under way as abandoned and prints
-// "saved" as the process ends.
+// "saved" as the process ends. The file size limit is set after "ready", so that it meets the
+// close's writes alone, not whatever start-up writes (a font cache, a sanitizer's log).
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s EXECUTABLE [move X Y] [close]\n", argv[0]);
@@ -41,10 +44,14 @@ int main(int argc, char* argv[]) {
                 corvil::ViewOfAttack(form.game().attack).tCaption.c_str());
 
     bool close = false;
+    long long fileSizeLimit = -1;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "move") == 0 && i + 2 < argc) {
             form.move(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
             i += 2;
+        } else if (std::strcmp(argv[i], "limit-file-size") == 0 && i + 1 < argc) {
+            fileSizeLimit = std::atoll(argv[i + 1]);
+            i += 1;
         } else if (std::strcmp(argv[i], "attack") == 0 && i + 1 < argc) {
             form.mTimeAClick();
             for (int tick = std::atoi(argv[i + 1]); tick > 0; --tick) {
@@ -58,6 +65,13 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     std::printf("ready\n");
     std::fflush(stdout);
+    if (fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            std::perror("setrlimit RLIMIT_FSIZE");
+            return 1;
+        }
+    }
     if (close) {
         form.close();
         std::fprintf(stderr, "the window closed without ending the process\n");

@@ -12,6 +12,26 @@ if [ $# -ne 4 ]; then
     echo "usage: $0 <corvil_wayland_play> <weston plug-in> <corvil> <screenshot dir>" >&2
     exit 2
 fi
+# Weston's XWayland takes the first display whose lock file /tmp/.X<n>-lock it may take and whose
+# abstract socket name is free, then binds /tmp/.X11-unix/X<n>. A server of another user that
+# holds that path with neither, as one in another container or namespace does, makes Weston give
+# up XWayland and crash, or as root delete the other server's socket. So the test runs in a mount
+# namespace of its own, with a socket folder of its own there; its X clients reach XWayland
+# through the abstract socket, or the path, both in this namespace.
+if [ -z "${CORVIL_WAYLAND_OWN_SOCKETS:-}" ]; then
+    namespace=(unshare --mount --propagation private)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+    if ! why=$("${namespace[@]}" true 2>&1); then
+        echo "skipped: needs a mount namespace of its own (${namespace[*]}), for a socket folder" \
+            "that no other X server shares: $why"
+        exit 77
+    fi
+    # X servers make the folder where it is missing; Weston does not.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix || [ -d /tmp/.X11-unix ]
+    export CORVIL_WAYLAND_OWN_SOCKETS=1
+    exec "${namespace[@]}" bash "$(realpath "$0")" "$@"
+fi
+mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 play=$(realpath "$1")
 plugin=$(realpath "$2")
 corvil=$(realpath "$3")
