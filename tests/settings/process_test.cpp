@@ -335,6 +335,11 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     std::atomic<int> reads = 0;
     std::atomic<int> torn = 0;
     std::atomic<int> long_seen = 0;
+    // Of the torn reads, those that gave nothing, and of those the ones that took at least the two
+    // seconds after which a read gives up waiting for the lock and reads the file unlocked: a
+    // failure tells a read refused apart from a mixed text, and a locked read from an unlocked one.
+    std::atomic<int> unread = 0;
+    std::atomic<int> unread_after_wait = 0;
     std::vector<std::thread> readers;
     for (int reader = 0; reader < kReaders; ++reader) {
         readers.emplace_back([&, reader] {
@@ -347,8 +352,13 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
                 }
                 last = asked;
                 std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+                const auto started = std::chrono::steady_clock::now();
                 const std::optional<std::string> text = ReadSettingsText(file_);
+                const bool waited =
+                    std::chrono::steady_clock::now() - started >= std::chrono::seconds(2);
                 ++reads;
+                unread += text ? 0 : 1;
+                unread_after_wait += !text && waited ? 1 : 0;
                 torn += text == short_text || text == long_text ? 0 : 1;
                 long_seen += text == long_text ? 1 : 0;
             }
@@ -369,7 +379,8 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
         reader.join();
     }
     EXPECT_EQ(Finish(writer).exit_code, 0);
-    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads; " << unread << " of them gave nothing, "
+                       << unread_after_wait << " after waiting for the lock as long as reads do";
     // The readers met the writer: they saw both of its texts.
     EXPECT_TRUE(met_both()) << long_seen << " of " << reads << " reads saw the longer text";
     EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
