@@ -113,12 +113,7 @@ class ScreenFitTest : public QObject {
 
     // A zoom kept from a larger screen: the game opens at the largest step this one holds, and
     // the settings file keeps the stored step until the game ends at the one it showed.
-    void aStoredZoomOpensAtTheLargestStepTheScreenHolds_data() {
-        QTest::addColumn<int>("stored");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
+    void aStoredZoomOpensAtTheLargestStepTheScreenHolds_data() { AddZoomStepRows("stored"); }
     void aStoredZoomOpensAtTheLargestStepTheScreenHolds() {
         QFETCH(int, stored);
         GameInTempFolder folder(PlacedAt(0, 0, stored));
@@ -221,12 +216,7 @@ class ScreenFitTest : public QObject {
         form->close();
     }
 
-    void theRecordsWindowOpensInsideTheScreenBesideTheGame_data() {
-        QTest::addColumn<int>("zoom");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
+    void theRecordsWindowOpensInsideTheScreenBesideTheGame_data() { AddZoomStepRows(); }
     void theRecordsWindowOpensInsideTheScreenBesideTheGame() {
         QFETCH(int, zoom);
         // The game at the area's top-left corner, so that the right of it is the widest room.

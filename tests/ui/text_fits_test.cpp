@@ -137,7 +137,7 @@ class TextFitsTest : public QObject {
   private slots:
     void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
 
-    void everyTextOfTheMainWindowShowsWhole_data() { ZoomSteps(); }
+    void everyTextOfTheMainWindowShowsWhole_data() { AddZoomStepRows(); }
     void everyTextOfTheMainWindowShowsWhole() {
         QFETCH(int, zoom);
         GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
@@ -153,7 +153,7 @@ class TextFitsTest : public QObject {
         Report(overflows);
     }
 
-    void everyTextOfTheAboutBoxShowsWhole_data() { ZoomSteps(); }
+    void everyTextOfTheAboutBoxShowsWhole_data() { AddZoomStepRows(); }
     void everyTextOfTheAboutBoxShowsWhole() {
         QFETCH(int, zoom);
         ApplyFonts();
@@ -170,7 +170,7 @@ class TextFitsTest : public QObject {
         Report(overflows);
     }
 
-    void everyMessageShowsWholeWithRoomForItsTitle_data() { ZoomSteps(); }
+    void everyMessageShowsWholeWithRoomForItsTitle_data() { AddZoomStepRows(); }
     void everyMessageShowsWholeWithRoomForItsTitle() {
         QFETCH(int, zoom);
         GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
@@ -199,12 +199,6 @@ class TextFitsTest : public QObject {
     }
 
   private:
-    static void ZoomSteps() {
-        QTest::addColumn<int>("zoom");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
 };
 
 }  // namespace corvil::test

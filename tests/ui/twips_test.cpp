@@ -4,6 +4,7 @@
 
 #include "core/zoom.h"
 #include "ui/twips.h"
+#include "ui_test_support.h"
 
 namespace corvil::test {
 
@@ -69,12 +70,7 @@ class TwipsTest : public QObject {
                                                  .arg(apart.mid(0, 3).join(QStringLiteral(", ")))));
     }
 
-    void everyZoomStepRoundsEveryTwipToTheNearestPixel_data() {
-        QTest::addColumn<int>("zoom");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
+    void everyZoomStepRoundsEveryTwipToTheNearestPixel_data() { AddZoomStepRows(); }
     void everyZoomStepRoundsEveryTwipToTheNearestPixel() {
         QFETCH(int, zoom);
         const TwipScale scale(15, 15, zoom);
@@ -98,12 +94,7 @@ class TwipsTest : public QObject {
         }
     }
 
-    void zoomedNeighboursMeetInPixels_data() {
-        QTest::addColumn<int>("zoom");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
+    void zoomedNeighboursMeetInPixels_data() { AddZoomStepRows(); }
     void zoomedNeighboursMeetInPixels() {
         QFETCH(int, zoom);
         const TwipScale scale(15, 15, zoom);

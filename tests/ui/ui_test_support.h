@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "core/random_source.h"
+#include "core/zoom.h"
 #include "settings/settings_file.h"
 #include "ui/Form1.h"
 #include "ui/layout.h"
@@ -113,6 +114,14 @@ inline QPointer<QTimer> WhenPopupOpens(std::function<void(QMenu*)> answer) {
     });
     poll->start(5);
     return poll;
+}
+
+// A data table of one row a zoom step, its column of that name.
+inline void AddZoomStepRows(const char* column = "zoom") {
+    QTest::addColumn<int>(column);
+    for (const int zoom : kZoomSteps) {
+        QTest::addRow("%d %%", zoom) << zoom;
+    }
 }
 
 // Chooses an item of the popup menu, by name, as the keyboard would.

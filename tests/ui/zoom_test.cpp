@@ -90,12 +90,7 @@ class ZoomTest : public QObject {
   private slots:
     void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
 
-    void everyStepLaysOutEveryControlFromItsTwips_data() {
-        QTest::addColumn<int>("zoom");
-        for (const int zoom : kZoomSteps) {
-            QTest::addRow("%d %%", zoom) << zoom;
-        }
-    }
+    void everyStepLaysOutEveryControlFromItsTwips_data() { AddZoomStepRows(); }
     void everyStepLaysOutEveryControlFromItsTwips() {
         QFETCH(int, zoom);
         GameInTempFolder folder(ZoomSettings(zoom));
