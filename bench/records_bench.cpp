@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "history_fill.h"
-#include "records/attack_statistics.h"
+#include "records/attack_history.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
 #include "timing.h"
@@ -102,23 +102,23 @@ int main(int argc, char* argv[]) {
         }
         firstRecording.push_back(loadMs + MsSince(start));
     }
-    // What the records window needs: open, read every attack, sum them up.
+    // What the records window needs: open, read every attack into its history, sum them up.
     std::vector<double> reading, summing;
     std::size_t read = 0;
     for (int k = 0; k < kOpenings; ++k) {
         const auto start = Clock::now();
         const RecordsDatabase database = OpenReady(file);
-        const auto all = database.All();
-        if (!all) {
+        corvil::records::AttackHistory history;
+        if (!corvil::records::ReadHistory(database, history)) {
             Fail("cannot read: " + database.problem());
         }
         reading.push_back(MsSince(start));
-        read = all->size();
+        read = history.size();
         const auto summed = Clock::now();
-        const corvil::records::AttackSummary summary = corvil::records::Summarize(*all);
-        const std::vector<corvil::records::ChartPoint> series = corvil::records::ChartSeries(*all);
+        const corvil::records::AttackSummary summary = history.Summary();
+        const std::vector<corvil::records::ChartBar> bars = history.ChartBars();
         summing.push_back(MsSince(summed));
-        if (summary.run != static_cast<int>(read) || series.empty()) {
+        if (summary.run != static_cast<int>(read) || bars.empty()) {
             Fail("the figures do not add up");
         }
     }
@@ -144,7 +144,8 @@ int main(int argc, char* argv[]) {
         "database object, each store opening the file, writing the log back into it and closing "
         "it, and %d times the first attack of a run (opening, then storing, each with "
         "the %.2f ms that loading libsqlite3 took once at the start) and the records window's "
-        "reading (opening, every attack read: %zu, then summed up and charted); medians, with "
+        "reading (opening, every attack read into its history: %zu, then summed up and charted "
+        "as the window does); medians, with "
         "the worst recording beside its verdict. The game loads SQLite and opens the database "
         "at the end of the first attack or when the records window opens, never before its "
         "window is shown, so start-up above includes none of it.\n",

@@ -145,4 +145,15 @@ ChartBar AttackHistory::BarOf(std::size_t index, std::optional<std::int32_t> bes
             attack.splitTenths, attack.splitCount, static_cast<std::int32_t>(index + 1)};
 }
 
+bool ReadHistory(const RecordsDatabase& database, AttackHistory& history) {
+    history.clear();
+    const bool read =
+        database.Each(RecordsDatabase::Order::OldestFirst,
+                      [&history](const AttackRecord& attack) { history.Append(attack); });
+    if (!read) {
+        history.clear();
+    }
+    return read;
+}
+
 }  // namespace corvil::records

@@ -12,6 +12,7 @@
 
 #include "records/attack_record.h"
 #include "records/attack_statistics.h"
+#include "records/records_database.h"
 
 namespace corvil::records {
 
@@ -59,5 +60,9 @@ class AttackHistory {
     mutable bool sorted_ = false;
     std::int64_t sumOfWon_ = 0;
 };
+
+// Every attack of `database`, in the order stored, as the records window shows them; false, with
+// `history` left empty, when the history cannot be read.
+bool ReadHistory(const RecordsDatabase& database, AttackHistory& history);
 
 }  // namespace corvil::records

@@ -17,10 +17,9 @@ struct AttackSummary {
     std::optional<double> meanTenths, meanOfLastTenTenths;  // of won attacks
 };
 
-AttackSummary Summarize(const std::vector<AttackRecord>& attacks);
-// The same figures from the count of attacks run and the won ones' totals in the order stored.
-AttackSummary SummarizeWon(int run, const std::vector<std::int32_t>& wonTotals);
-// The same again, without a pass over them all, from the totals also sorted and added up.
+// The figures of `run` attacks from the won ones' totals in the order stored, the same totals
+// sorted, and their sum: what AttackHistory keeps as attacks are added, so that no figure needs
+// a pass over them all.
 AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotals,
                               const std::vector<std::int32_t>& sortedTotals,
                               std::int64_t sumOfTotals);
@@ -28,6 +27,7 @@ AttackSummary SummarizeSorted(int run, const std::vector<std::int32_t>& wonTotal
 // A mean of tenths to the nearest tenth, a half away from zero, as every time is shown.
 std::int32_t RoundedTenths(double tenths);
 
+// A won attack as a test or a reader of the chart sees it.
 struct ChartPoint {
     std::int32_t totalTenths;
     std::int32_t bestSoFarTenths;
@@ -45,8 +45,5 @@ struct ChartBar {
     std::uint8_t splitCount = 0;
     std::int32_t number = 0;  // among all attacks in the order stored, from 1
 };
-
-// The won attacks in the order they were stored, each with the best so far.
-std::vector<ChartPoint> ChartSeries(const std::vector<AttackRecord>& attacks);
 
 }  // namespace corvil::records

@@ -182,13 +182,8 @@ void RecordsWindow::Reload() {
     chart_->SetBars({});
     model_->SetHistory({});
     records::AttackHistory history;
-    readable_ =
-        database_.Each(records::RecordsDatabase::Order::OldestFirst,
-                       [&history](const records::AttackRecord& attack) { history.Append(attack); });
+    readable_ = records::ReadHistory(database_, history);
     filesSeen_ = database_.filesSeen();
-    if (!readable_) {
-        history.clear();
-    }
     ShowProblem();
     chart_->SetBars(history.ChartBars());
     model_->SetHistory(std::move(history));

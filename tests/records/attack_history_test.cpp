@@ -1,7 +1,9 @@
 // The records window's compact history: every attack comes back as the database gave it, dates
-// in any form included, and its figures are those of the full list.
+// in any form included, and its figures are the same whether it was read at once or grew.
 #include "records/attack_history.h"
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -39,38 +41,49 @@ TEST(AttackHistory, GivesBackEveryAttackAsStoredWhateverItsStart) {
     EXPECT_EQ(history[7].startedSeconds, -1);
 }
 
-TEST(AttackHistory, HasTheFiguresAndTheChartOfTheFullList) {
+// The window reads the history once and then adds each attack stored while it is open, with its
+// bar drawn from the bar before: both ways give the same figures and the same chart.
+TEST(AttackHistory, GrowingAnAttackAtATimeGivesTheFiguresAndTheChartOfAReading) {
     std::mt19937 random(29);
-    std::vector<AttackRecord> newestFirst;
-    AttackHistory history;
+    AttackHistory read;
+    AttackHistory grown;
+    std::vector<ChartBar> grownBars;
     for (int index = 0; index < 500; ++index) {
         AttackRecord attack = records_test::ExpectedAttack(1, index);
         attack.id = index + 1;
         attack.outcome = static_cast<AttackOutcome>(random() % 3);
         attack.totalTenths = static_cast<std::int32_t>(random() % 3000) - 10;
-        history.Append(attack);
-        newestFirst.insert(newestFirst.begin(), attack);
+        read.Append(attack);
+        static_cast<void>(grown.Summary());
+        grown.Append(attack);
+        if (attack.outcome == AttackOutcome::Won) {
+            grownBars.push_back(grown.BarOf(grown.size() - 1,
+                                            grownBars.empty()
+                                                ? std::nullopt
+                                                : std::optional(grownBars.back().bestSoFarTenths)));
+        }
     }
-    const AttackSummary full = Summarize(newestFirst);
-    const AttackSummary kept = history.Summary();
-    EXPECT_EQ(kept.run, full.run);
-    EXPECT_EQ(kept.won, full.won);
-    EXPECT_EQ(kept.bestTenths, full.bestTenths);
-    EXPECT_EQ(kept.medianTenths, full.medianTenths);
-    EXPECT_EQ(kept.meanTenths, full.meanTenths);
-    EXPECT_EQ(kept.meanOfLastTenTenths, full.meanOfLastTenTenths);
-    const std::vector<ChartPoint> fullSeries = ChartSeries(newestFirst);
-    const std::vector<ChartBar> bars = history.ChartBars();
-    ASSERT_EQ(bars.size(), fullSeries.size());
+    const AttackSummary once = read.Summary();
+    const AttackSummary kept = grown.Summary();
+    EXPECT_EQ(kept.run, once.run);
+    EXPECT_EQ(kept.won, once.won);
+    EXPECT_EQ(kept.bestTenths, once.bestTenths);
+    EXPECT_EQ(kept.medianTenths, once.medianTenths);
+    EXPECT_EQ(kept.meanTenths, once.meanTenths);
+    EXPECT_EQ(kept.meanOfLastTenTenths, once.meanOfLastTenTenths);
+    const std::vector<ChartBar> bars = read.ChartBars();
+    ASSERT_EQ(bars.size(), grownBars.size());
+    std::optional<std::int32_t> best;
     for (std::size_t k = 0; k < bars.size(); ++k) {
-        EXPECT_EQ(bars[k].totalTenths, fullSeries[k].totalTenths);
-        EXPECT_EQ(bars[k].bestSoFarTenths, fullSeries[k].bestSoFarTenths);
-        EXPECT_EQ(std::vector<std::int32_t>(bars[k].splitTenths.begin(),
-                                            bars[k].splitTenths.begin() + bars[k].splitCount),
-                  fullSeries[k].splitTenths);
+        EXPECT_EQ(bars[k].totalTenths, grownBars[k].totalTenths);
+        EXPECT_EQ(bars[k].bestSoFarTenths, grownBars[k].bestSoFarTenths);
+        best = std::min(best.value_or(bars[k].totalTenths), bars[k].totalTenths);
+        EXPECT_EQ(bars[k].bestSoFarTenths, *best) << k;
+        EXPECT_EQ(bars[k].splitTenths, grownBars[k].splitTenths);
+        EXPECT_EQ(bars[k].splitCount, grownBars[k].splitCount);
         // Numbered among all attacks in the order stored, as the table numbers them.
-        EXPECT_EQ(bars[k].number, fullSeries[k].number);
-        const CompactAttack& numbered = history[static_cast<std::size_t>(bars[k].number - 1)];
+        EXPECT_EQ(bars[k].number, grownBars[k].number);
+        const CompactAttack& numbered = read[static_cast<std::size_t>(bars[k].number - 1)];
         EXPECT_EQ(numbered.outcome, AttackOutcome::Won);
         EXPECT_EQ(numbered.totalTenths, bars[k].totalTenths);
     }
