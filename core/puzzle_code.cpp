@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace corvil {
 
@@ -132,6 +133,34 @@ int SymbolOf(char32_t point) {
     return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
 
+// A letter or digit of ASCII or its full-width form, in the alphabet or not.
+bool IsAlphanumeric(char32_t point) {
+    if (point >= U'\uFF01' && point <= U'\uFF5E') {
+        point -= 0xFF01 - 0x21;
+    }
+    return (point >= U'0' && point <= U'9') || (point >= U'A' && point <= U'Z') ||
+           (point >= U'a' && point <= U'z');
+}
+
+PuzzleCodeReading Decode(const Symbols& symbols) {
+    if (CheckSums(symbols, kPuzzleCodeSymbols) != std::array<int, 2>{0, 0}) {
+        return {std::nullopt, PuzzleCodeFault::kCheck};
+    }
+    std::int64_t number = 0;
+    for (int j = 0; j < kPayloadSymbols; ++j) {
+        number = number * kBase + symbols[j];
+    }
+    if (number >= kPuzzleCount) {
+        return {std::nullopt, PuzzleCodeFault::kNoPuzzle};
+    }
+    Puzzle puzzle;
+    puzzle.arrangement = Unrank(number >> kOperatorBits);
+    for (int i = 0; i < kEquationCount; ++i) {
+        puzzle.minus[i] = ((number >> i) & 1) != 0;
+    }
+    return {puzzle, PuzzleCodeFault::kNone};
+}
+
 }  // namespace
 
 std::string PuzzleCode(const Puzzle& puzzle) {
@@ -187,22 +216,92 @@ PuzzleCodeReading ReadPuzzleCode(std::string_view text) {
     if (count != kPuzzleCodeSymbols) {
         return {std::nullopt, PuzzleCodeFault::kLength};
     }
-    if (CheckSums(symbols, kPuzzleCodeSymbols) != std::array<int, 2>{0, 0}) {
-        return {std::nullopt, PuzzleCodeFault::kCheck};
+    return Decode(symbols);
+}
+
+PuzzleCodeReading FindPuzzleCode(std::string_view text) {
+    // The words just read that may still end a code: all of the alphabet, each joined to the one
+    // before by separators alone, eight characters at most in all.
+    std::vector<std::vector<int>> chain;
+    std::vector<int> word;
+    bool wordOfSymbols = true;
+    bool joinedToChain = false;
+    std::optional<PuzzleCodeFault> firstFault;
+    int nonSeparators = 0;
+
+    // Ends the word being read; returns a puzzle when a code ends with it.
+    const auto endWord = [&]() -> std::optional<Puzzle> {
+        const bool fits = wordOfSymbols && !word.empty() && word.size() <= kPuzzleCodeSymbols;
+        if (!fits) {
+            chain.clear();
+        } else {
+            if (!joinedToChain) {
+                chain.clear();
+            }
+            chain.push_back(word);
+        }
+        word.clear();
+        wordOfSymbols = true;
+        std::size_t total = 0;
+        for (auto last = chain.rbegin(); last != chain.rend(); ++last) {
+            total += last->size();
+            if (total == kPuzzleCodeSymbols) {
+                Symbols symbols{};
+                std::size_t next = 0;
+                for (auto each = last.base() - 1; each != chain.end(); ++each) {
+                    for (const int symbol : *each) {
+                        symbols[next++] = symbol;
+                    }
+                }
+                const PuzzleCodeReading reading = Decode(symbols);
+                if (reading.puzzle) {
+                    return reading.puzzle;
+                }
+                firstFault = firstFault.value_or(reading.fault);
+            }
+        }
+        while (total > kPuzzleCodeSymbols - 1 && !chain.empty()) {
+            total -= chain.front().size();
+            chain.erase(chain.begin());
+        }
+        return std::nullopt;
+    };
+
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t point = NextCodePoint(text, at);
+        const bool separator = IsSeparator(point);
+        const bool alphanumeric = IsAlphanumeric(point);
+        nonSeparators += separator ? 0 : 1;
+        if (alphanumeric) {
+            const int symbol = SymbolOf(point);
+            wordOfSymbols = wordOfSymbols && symbol >= 0;
+            word.push_back(symbol);
+            continue;
+        }
+        if (!word.empty()) {
+            if (const std::optional<Puzzle> puzzle = endWord()) {
+                return {puzzle, PuzzleCodeFault::kNone};
+            }
+        }
+        // A separator keeps the chain going; anything else breaks it.
+        joinedToChain = separator && !chain.empty();
+        if (!separator) {
+            chain.clear();
+        }
     }
-    std::int64_t number = 0;
-    for (int j = 0; j < kPayloadSymbols; ++j) {
-        number = number * kBase + symbols[j];
+    if (!word.empty()) {
+        if (const std::optional<Puzzle> puzzle = endWord()) {
+            return {puzzle, PuzzleCodeFault::kNone};
+        }
     }
-    if (number >= kPuzzleCount) {
-        return {std::nullopt, PuzzleCodeFault::kNoPuzzle};
+    if (firstFault) {
+        return {std::nullopt, *firstFault};
     }
-    Puzzle puzzle;
-    puzzle.arrangement = Unrank(number >> kOperatorBits);
-    for (int i = 0; i < kEquationCount; ++i) {
-        puzzle.minus[i] = ((number >> i) & 1) != 0;
+    // A short text was meant as a code: say what is wrong with it.
+    if (nonSeparators > 0 && nonSeparators <= kPuzzleCodeSymbols + kGroupLength) {
+        return ReadPuzzleCode(text);
     }
-    return {puzzle, PuzzleCodeFault::kNone};
+    return {std::nullopt, PuzzleCodeFault::kNotFound};
 }
 
 std::optional<Puzzle> PuzzleFromCode(std::string_view text) {

@@ -22,6 +22,7 @@ enum class PuzzleCodeFault {
     kCharacter,  // a character no code holds
     kCheck,      // the check refuses it: a character typed wrong or two swapped
     kNoPuzzle,   // the check passes but it names no arrangement of the ten digits
+    kNotFound,   // a longer text holds nothing that reads as a code
 };
 
 struct PuzzleCodeReading {
@@ -36,6 +37,12 @@ std::string PuzzleCode(const Puzzle& puzzle);
 // Reads a code. Case, spaces and hyphens (ASCII and full-width) are ignored, and full-width
 // letters and digits read as their ASCII forms; anything else is refused with its fault.
 PuzzleCodeReading ReadPuzzleCode(std::string_view text);
+
+// The first code in a longer text, such as a message that quotes one: eight characters of the
+// alphabet in words separated only by spaces and hyphens, with no letter or digit joined to them.
+// Where none reads as a puzzle, the fault of the first that looked like a code, of a text too
+// short to be more than one code, or kNotFound.
+PuzzleCodeReading FindPuzzleCode(std::string_view text);
 
 // The puzzle a code names, or nothing for a bad code.
 std::optional<Puzzle> PuzzleFromCode(std::string_view text);

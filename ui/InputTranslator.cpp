@@ -140,7 +140,8 @@ std::optional<GameKey> InputTranslator::GameKeyOf(const QKeyEvent& event) {
 }
 
 bool InputTranslator::Follow(const InputOutcome& outcome) {
-    if (outcome.refusal == Refusal::TilesLocked || outcome.refusal == Refusal::AttackRunning) {
+    if (outcome.refusal == Refusal::TilesLocked || outcome.refusal == Refusal::AttackRunning ||
+        outcome.refusal == Refusal::BadCode) {
         actions_.beep();
     }
     if (outcome.zoom) {
