@@ -177,6 +177,23 @@ TEST(PuzzleCode, AnyTwoChangedCharactersAreRefused) {
     }
 }
 
+TEST(PuzzleCode, AboutOneRandomTextOfEightCharactersIn4300IsACode) {
+    // A good code needs both check sums zero (1 in 841) and a number below 10! * 32 (of 29^6).
+    constexpr int kTexts = 2000000;
+    std::mt19937_64 generator(4300);
+    int codes = 0;
+    std::string text(kPuzzleCodeSymbols, '2');
+    for (int n = 0; n < kTexts; ++n) {
+        for (char& character : text) {
+            character = kPuzzleCodeAlphabet[generator() % kPuzzleCodeAlphabet.size()];
+        }
+        codes += PuzzleFromCode(text) ? 1 : 0;
+    }
+    // 2 000 000 / 4312 is 464; the bounds lie more than four standard deviations away.
+    EXPECT_GT(codes, 370);
+    EXPECT_LT(codes, 560);
+}
+
 TEST(PuzzleCode, CaseSpacesHyphensAndFullWidthFormsAreIgnored) {
     const Puzzle puzzle{{6, 0, 9, 3, 8, 7, 1, 4, 2, 5}, {true, true, false, false, true}};
     const char* const texts[] = {
