@@ -133,6 +133,13 @@ int SymbolOf(char32_t point) {
     return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
 
+// The line breaks and spaces a copied line may begin or end with.
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+bool IsBlank(char32_t point) {
+    return point < 0x80 && kBlanks.find(static_cast<char>(point)) != std::string_view::npos;
+}
+
 // A letter or digit of ASCII or its full-width form, in the alphabet or not.
 bool IsAlphanumeric(char32_t point) {
     if (point >= U'\uFF01' && point <= U'\uFF5E') {
@@ -223,11 +230,11 @@ PuzzleCodeReading FindPuzzleCode(std::string_view text) {
     // The words just read that may still end a code: all of the alphabet, each joined to the one
     // before by separators alone, eight characters at most in all.
     std::vector<std::vector<int>> chain;
-    std::vector<int> word;
+    std::vector<int> word;  // its first nine characters: a longer word is no code either
     bool wordOfSymbols = true;
     bool joinedToChain = false;
     std::optional<PuzzleCodeFault> firstFault;
-    int nonSeparators = 0;
+    int nonBlanks = 0;
 
     // Ends the word being read; returns a puzzle when a code ends with it.
     const auto endWord = [&]() -> std::optional<Puzzle> {
@@ -271,11 +278,13 @@ PuzzleCodeReading FindPuzzleCode(std::string_view text) {
         const char32_t point = NextCodePoint(text, at);
         const bool separator = IsSeparator(point);
         const bool alphanumeric = IsAlphanumeric(point);
-        nonSeparators += separator ? 0 : 1;
+        nonBlanks += separator || IsBlank(point) ? 0 : 1;
         if (alphanumeric) {
             const int symbol = SymbolOf(point);
             wordOfSymbols = wordOfSymbols && symbol >= 0;
-            word.push_back(symbol);
+            if (word.size() <= kPuzzleCodeSymbols) {
+                word.push_back(symbol);
+            }
             continue;
         }
         if (!word.empty()) {
@@ -298,8 +307,9 @@ PuzzleCodeReading FindPuzzleCode(std::string_view text) {
         return {std::nullopt, *firstFault};
     }
     // A short text was meant as a code: say what is wrong with it.
-    if (nonSeparators > 0 && nonSeparators <= kPuzzleCodeSymbols + kGroupLength) {
-        return ReadPuzzleCode(text);
+    if (nonBlanks > 0 && nonBlanks <= kPuzzleCodeSymbols + kGroupLength) {
+        const std::size_t first = text.find_first_not_of(kBlanks);
+        return ReadPuzzleCode(text.substr(first, text.find_last_not_of(kBlanks) + 1 - first));
     }
     return {std::nullopt, PuzzleCodeFault::kNotFound};
 }

@@ -87,6 +87,7 @@ TEST(FindPuzzleCode, FindsTheFirstGoodCodeInALongerText) {
         {"  \n ", std::nullopt, PuzzleCodeFault::kNotFound},
         {"こんにちは、今日も良い天気ですね。また明日。", std::nullopt, PuzzleCodeFault::kNotFound},
         {std::string(1 << 20, 'Q'), std::nullopt, PuzzleCodeFault::kNotFound},
+        {std::string(1 << 20, 'Q') + " 5F7T-6CBN", kShared, PuzzleCodeFault::kNone},
         {"\xff\xfe 5F7T-6CBN", kShared, PuzzleCodeFault::kNone},
     };
     for (const auto& c : cases) {
@@ -97,7 +98,7 @@ TEST(FindPuzzleCode, FindsTheFirstGoodCodeInALongerText) {
     }
 }
 
-TEST(FindPuzzleCode, AMillionWordsOfTheAlphabetAreReadInOnePass) {
+TEST(FindPuzzleCode, FindsTheCodeAfterAMillionWordsOfItsAlphabet) {
     std::string text;
     for (int word = 0; word < 1000000; ++word) {
         text += "ABC ";
