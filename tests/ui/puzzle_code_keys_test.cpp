@@ -74,8 +74,9 @@ class PuzzleCodeKeysTest : public QObject {
     void ctrlVDealsThePuzzleOfTheCodeOnTheClipboard() {
         GameInTempFolder folder;
         auto form = ActiveForm(folder);
-        Type(*form, Qt::Key_3);  // a tile in a slot, which the new puzzle sends home
         const QPoint home = Control(*form, QStringLiteral("Picture2(3)"))->pos();
+        Type(*form, Qt::Key_3);  // a tile in a slot, which the new puzzle sends home
+        QVERIFY(Control(*form, QStringLiteral("Picture2(3)"))->pos() != home);
         Clipboard().setText(QStringLiteral("これを解いて: 5F7T-6CBN"));
 
         Type(*form, Qt::Key_V, Qt::ControlModifier);
@@ -84,7 +85,7 @@ class PuzzleCodeKeysTest : public QObject {
         QCOMPARE(Shown(*form, "Label4"), kSharedResults);
         QVERIFY(form->game().board.puzzle == kShared);
         QCOMPARE(form->game().board.slotText[0], std::string());
-        QVERIFY(Control(*form, QStringLiteral("Picture2(3)"))->pos() != home);
+        QCOMPARE(Control(*form, QStringLiteral("Picture2(3)"))->pos(), home);
         QCOMPARE(folder.beepCount, 0);
         // What Ctrl+C copies of it names it again.
         Type(*form, Qt::Key_C, Qt::ControlModifier);
