@@ -1,6 +1,7 @@
 // Tests of sharing a puzzle in the window: Ctrl+C puts its code and equations on the clipboard,
 // Ctrl+V deals the puzzle of the code there or beeps, and a first puzzle given at start-up shows.
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
@@ -117,7 +118,7 @@ class PuzzleCodeKeysTest : public QObject {
         QCOMPARE(Shown(*form, "Label4"), QStringList({"5", "7", "9", "11", "13"}));
     }
 
-    void ctrlVBeepsDuringTheCountdownAndOnTheClock() {
+    void ctrlVBeepsDuringTheCountdownOnTheClockAndOnLockedTiles() {
         GameInTempFolder folder;
         auto form = ActiveForm(folder);
         Clipboard().setText(QStringLiteral("5F7T-6CBN"));
@@ -128,6 +129,18 @@ class PuzzleCodeKeysTest : public QObject {
         Type(*form, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(folder.beepCount, 2);
         QCOMPARE(Shown(*form, "Label4"), QStringList({"5", "7", "9", "11", "13"}));
+
+        // Three boards on the clock win the attack; its message is answered.
+        for (int answer = 0; answer < 3; ++answer) {
+            if (answer == 2) {
+                WhenModalOpens([](QWidget* box) { static_cast<QDialog*>(box)->done(0); });
+            }
+            SolveAndCheck(*form);
+        }
+        QCOMPARE(form->game().attack.st, std::string("timeover"));
+        Type(*form, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(folder.beepCount, 3);
+        QVERIFY(form->game().board.puzzle == kAllPlus);
     }
 
     void theFirstPuzzleGivenAtStartUpIsShown() {
