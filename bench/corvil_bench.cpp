@@ -34,6 +34,8 @@
 #include "core/board.h"
 #include "core/board_layout.h"
 #include "core/hint.h"
+#include "core/puzzle.h"
+#include "core/puzzle_code.h"
 #include "core/random_source.h"
 #include "core/texts.h"
 #include "timing.h"
@@ -525,10 +527,66 @@ void BM_HintWorstBoard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Puzzle codes: written for Ctrl+C, read for --puzzle, and found for Ctrl+V at the end of a
+// clipboard of 1 MiB of chat, where every word must be looked at.
+std::vector<corvil::Puzzle> DealtPuzzles() {
+    corvil::DefaultRandom random(12345);
+    std::vector<corvil::Puzzle> puzzles(1000);
+    for (corvil::Puzzle& puzzle : puzzles) {
+        puzzle = corvil::DrawPuzzle(random);
+    }
+    return puzzles;
+}
+
+void BM_WritePuzzleCode(benchmark::State& state) {
+    const std::vector<corvil::Puzzle> puzzles = DealtPuzzles();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corvil::PuzzleCode(puzzles[next]));
+        next = (next + 1) % puzzles.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReadPuzzleCode(benchmark::State& state) {
+    std::vector<std::string> codes;
+    for (const corvil::Puzzle& puzzle : DealtPuzzles()) {
+        codes.push_back(corvil::PuzzleCode(puzzle));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corvil::PuzzleFromCode(codes[next]));
+        next = (next + 1) % codes.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+constexpr std::size_t kClipboardBytes = 1 << 20;
+
+void BM_FindCodeInClipboard(benchmark::State& state) {
+    // Words of the alphabet and Japanese text, as a long chat log holds them.
+    std::string text;
+    while (text.size() < kClipboardBytes) {
+        text += "ABCD EF 今日の問題 GH-JK 42 ";
+    }
+    const corvil::Puzzle last = DealtPuzzles().back();
+    text += corvil::PuzzleCode(last);
+    if (corvil::FindPuzzleCode(text).puzzle != last) {
+        state.SkipWithError("the code at the end of the text is not found");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corvil::FindPuzzleCode(text));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_DealPuzzle)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_JudgeSolvedBoard)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HintDealtPuzzle)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HintWorstBoard)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WritePuzzleCode)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadPuzzleCode)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindCodeInClipboard)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // Keeps the median rate of each benchmark.
 class MedianRates : public benchmark::BenchmarkReporter {
@@ -568,6 +626,13 @@ std::string CoreRows(const std::map<std::string, double>& core) {
         return found == core.end() ? 0.0 : found->second;
     };
     constexpr double kHintTargetUs = 1000;
+    // Ctrl+V answers within a frame even from a clipboard of 1 MiB.
+    constexpr double kFindTargetMs = 16.7;
+    const double findMs =
+        rate("BM_FindCodeInClipboard") > 0 ? 1e3 / rate("BM_FindCodeInClipboard") : 0;
+    const std::string findRow = "| Code found at the end of 1 MiB of clipboard text (ms) | " +
+                                Format("%.2f", findMs) + " | – | – | < 16.7 ms | " +
+                                Verdict(findMs > 0 && findMs < kFindTargetMs) + " |\n";
     const auto hintRow = [&](const char* name, const char* benchmark) {
         const double us = rate(benchmark) > 0 ? 1e6 / rate(benchmark) : 0;
         return "| Hint chosen, " + std::string(name) + " (µs) | " + Format("%.1f", us) +
@@ -578,7 +643,11 @@ std::string CoreRows(const std::map<std::string, double>& core) {
            Format("%.3g", rate("BM_JudgeSolvedBoard")) + " | – | – | for the record | – |\n" +
            hintRow("an empty board of a dealt puzzle", "BM_HintDealtPuzzle") +
            hintRow("the puzzle of the most solutions (3840), a wrong full board",
-                   "BM_HintWorstBoard");
+                   "BM_HintWorstBoard") +
+           "| Puzzle codes written per second | " + Format("%.3g", rate("BM_WritePuzzleCode")) +
+           " | – | – | for the record | – |\n" + "| Puzzle codes read per second | " +
+           Format("%.3g", rate("BM_ReadPuzzleCode")) + " | – | – | for the record | – |\n" +
+           findRow;
 }
 
 std::string Today() {
@@ -670,7 +739,9 @@ std::string StartUpNote(const StartUpResult& startUp, int rounds) {
 
 constexpr const char* kCoreNote =
     "- The core: Google Benchmark, median of 7 repetitions. A hint solves the puzzle whole each "
-    "time: on a dealt puzzle over 1000 of a fixed seed in turn, and on the hardest board.\n";
+    "time: on a dealt puzzle over 1000 of a fixed seed in turn, and on the hardest board. Puzzle "
+    "codes over 1000 dealt puzzles in turn; the code found after 1 MiB of words of its alphabet "
+    "and Japanese text.\n";
 
 // Usage: corvil_bench [RESULTS_FILE | --start-up | --core]
 // With --start-up, measures start-up and memory alone and prints their rows; with --core, the

@@ -134,6 +134,16 @@ std::string HistoryOutcome(bool undo, const Scene& before, const Scene& after) {
     return std::string(undo ? text::kUndone : text::kRedone) + TileMoves(before, after);
 }
 
+std::string PasteOutcome(const Scene& before, const Scene& after) {
+    if (before.attackRunning) {
+        return std::string(text::kNoPasteDuringAttack);
+    }
+    if (Locked(before)) {
+        return LockNotice(before);
+    }
+    return std::string(text::kPastedPuzzle) + BriefPuzzle(after);
+}
+
 }  // namespace
 
 std::string Announcement(Operation operation, const Scene& before, const Scene& after) {
@@ -156,6 +166,8 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
         case Operation::Undo:
         case Operation::Redo:
             return HistoryOutcome(operation == Operation::Undo, before, after);
+        case Operation::PastePuzzle:
+            return PasteOutcome(before, after);
         case Operation::MoveCursor:
             // The first arrow key only shows the cursor, where the focus then tells it stands.
             return before.cursorSlot && before.cursorSlot == after.cursorSlot
@@ -175,6 +187,25 @@ std::string BriefPuzzle(const Scene& scene) {
             scene.resultText[i]);
     }
     return Join(equations);
+}
+
+std::string CodeFaultText(PuzzleCodeFault fault) {
+    switch (fault) {
+        case PuzzleCodeFault::kNone:
+            break;
+        case PuzzleCodeFault::kEmpty:
+        case PuzzleCodeFault::kNotFound:
+            return std::string(text::kNoCodeOnClipboard);
+        case PuzzleCodeFault::kLength:
+            return std::string(text::kCodeLength);
+        case PuzzleCodeFault::kCharacter:
+            return std::string(text::kCodeCharacter);
+        case PuzzleCodeFault::kCheck:
+            return std::string(text::kCodeMistyped);
+        case PuzzleCodeFault::kNoPuzzle:
+            return std::string(text::kCodeNamesNoPuzzle);
+    }
+    return {};
 }
 
 std::string StatusText(const Scene& scene) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/puzzle_code.h"
 #include "core/scene.h"
 
 namespace corvil {
@@ -18,6 +19,7 @@ enum class Operation {
     Hint,         // one tile into its slot, or one home, for a player who is stuck
     Undo,         // the last tile move taken back
     Redo,         // the last move taken back made again
+    PastePuzzle,  // the puzzle of a code on the clipboard dealt
 };
 
 // The words for what changed, or "" when nothing a listener needs to hear did: the focus tells
@@ -26,6 +28,8 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
 
 // The new puzzle in brief: "式1 足して 11、式2 引いて -3、…", in screen order.
 std::string BriefPuzzle(const Scene& scene);
+// Why a code deals no puzzle: "問題のコードが正しくありません。…".
+std::string CodeFaultText(PuzzleCodeFault fault);
 // The clock and the score on demand: "12.3秒、1/3問正解", and that the tiles are locked.
 std::string StatusText(const Scene& scene);
 

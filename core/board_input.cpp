@@ -86,6 +86,11 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::Redo:
             chosenTile_.reset();
             return Refused(session_.Redo());
+        case GameKey::CopyPuzzle:
+            return Refused(session_.CopyPuzzle());
+        case GameKey::PastePuzzle:
+            chosenTile_.reset();
+            return Refused(session_.PastePuzzle());
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};

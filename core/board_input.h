@@ -62,6 +62,9 @@ enum class GameKey {
     Hint,  // one more tile into its slot, or one placed tile home
     Undo,  // takes the last tile move back
     Redo,  // makes the last move taken back again
+    // A puzzle shared by its code.
+    CopyPuzzle,   // the puzzle on screen to the clipboard, as its code and its equations
+    PastePuzzle,  // deals the puzzle whose code is on the clipboard
 };
 
 constexpr GameKey DigitKey(int digit) {

@@ -27,6 +27,9 @@ struct GameHooks {
     std::function<void(bool enabled)> setCheckButtonsEnabled = [](bool) {};
     // Told of each step of a running attack, before any message about it is shown.
     std::function<void(const AttackEvent& event)> reportAttack = [](const AttackEvent&) {};
+    // Puts a text on the clipboard, and gives the clipboard's text ("" when it holds none).
+    std::function<void(const std::string& text)> copyText = [](const std::string&) {};
+    std::function<std::string()> clipboardText = [] { return std::string(); };
 };
 
 struct Game {

@@ -9,6 +9,8 @@
 #include "core/attack_steps.h"
 #include "core/board_layout.h"
 #include "core/hint.h"
+#include "core/puzzle_code.h"
+#include "core/shared_puzzle.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
 
@@ -28,7 +30,7 @@ bool IsSlot(int slot) {
 }  // namespace
 
 GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t storedBestTime,
-                         GameHooks hooks)
+                         GameHooks hooks, const std::optional<Puzzle>& firstPuzzle)
     : random_(std::move(random)), game_(*random_) {
     game_.hooks = std::move(hooks);
     game_.hooks.showMessage =
@@ -40,7 +42,11 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
     SetUpBoard(game_.board, layout::BoardHomes(), layout::BoardSlots());
     game_.board.instructionText = text::kInstruction;
     LoadBestTime(game_.attack, storedBestTime);
-    NewQuestion(game_.board, game_.random);
+    if (firstPuzzle) {
+        LayPuzzle(game_.board, *firstPuzzle);
+    } else {
+        NewQuestion(game_.board, game_.random);
+    }
     historyPuzzle_ = game_.board.puzzlesDealt;
 }
 
@@ -159,6 +165,41 @@ Refusal GameSession::Restore(const std::function<std::optional<SlotTiles>()>& st
     }
     SetSlotTiles(game_.board, *tiles);
     return Refusal::None;
+}
+
+Refusal GameSession::CopyPuzzle() {
+    if (const Refusal busy = Busy(); busy != Refusal::None) {
+        return busy;
+    }
+    game_.hooks.copyText(SharedPuzzleText(game_.board));
+    Say(std::string(text::kPuzzleCopied) + PuzzleCode(game_.board.puzzle));
+    return Refusal::None;
+}
+
+Refusal GameSession::PastePuzzle() {
+    PuzzleCodeFault fault = PuzzleCodeFault::kNone;
+    const Refusal refusal = Announced(Operation::PastePuzzle, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        if (game_.attack.timer1Enabled) {
+            return Refusal::AttackRunning;
+        }
+        if (TilesLocked(game_.attack)) {
+            return Refusal::TilesLocked;
+        }
+        const PuzzleCodeReading reading = FindPuzzleCode(game_.hooks.clipboardText());
+        if (!reading.puzzle) {
+            fault = reading.fault;
+            return Refusal::BadCode;
+        }
+        LayPuzzle(game_.board, *reading.puzzle);
+        return Refusal::None;
+    });
+    if (refusal == Refusal::BadCode) {
+        Say(CodeFaultText(fault));
+    }
+    return refusal;
 }
 
 Refusal GameSession::OpenMenu() const {

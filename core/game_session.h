@@ -14,6 +14,7 @@
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/move_history.h"
+#include "core/puzzle.h"
 #include "core/random_source.h"
 #include "core/refusal.h"
 #include "core/tile_placement.h"
@@ -23,10 +24,10 @@ namespace corvil {
 
 class GameSession {
   public:
-    // Lays the board out, takes the best time read at start-up and deals the first puzzle from
-    // `random`, which comes seeded.
+    // Lays the board out, takes the best time read at start-up and deals the first puzzle:
+    // `firstPuzzle` when given, else one from `random`, which comes seeded.
     GameSession(std::unique_ptr<RandomSource> random, std::int32_t storedBestTime,
-                GameHooks hooks = {});
+                GameHooks hooks = {}, const std::optional<Puzzle>& firstPuzzle = std::nullopt);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -48,6 +49,11 @@ class GameSession {
     // The last tile move of the puzzle on screen taken back, and made again.
     Refusal Undo();
     Refusal Redo();
+    // The puzzle on screen to the clipboard, as its code and its equations; at any time.
+    Refusal CopyPuzzle();
+    // Deals the puzzle of the first code on the clipboard, while no attack runs and the tiles
+    // are free; a bad code leaves the board as it is and says why.
+    Refusal PastePuzzle();
     // Whether the popup menu may open now; the window tells when it opens and closes.
     Refusal OpenMenu() const;
     void SetMenuOpen(bool open);

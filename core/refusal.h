@@ -12,6 +12,7 @@ enum class Refusal {
     TilesLocked,     // after an attack, until the next one starts
     AttackRunning,   // a time attack runs: its times stay the player's own, without hints
     Unavailable,     // the operation has nothing to act on, or is switched off now
+    BadCode,         // the text given holds no good puzzle code
 };
 
 }  // namespace corvil

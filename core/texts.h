@@ -62,4 +62,19 @@ inline constexpr std::string_view kRedone = "やり直し: ";
 inline constexpr std::string_view kNothingToUndo = "元に戻す操作はありません";
 inline constexpr std::string_view kNothingToRedo = "やり直す操作はありません";
 
+// A puzzle shared by its code: the text copied, what a screen reader hears of the copy and of a
+// paste, and why a paste deals nothing.
+inline constexpr std::string_view kSharedPuzzleTitle = "Corvil 問題 ";  // "Corvil 問題 5F7T-6CBN"
+inline constexpr std::string_view kSlotBox = "□";
+inline constexpr std::string_view kPuzzleCopied = "問題をコピーしました: ";  // "…: 5F7T-6CBN"
+inline constexpr std::string_view kPastedPuzzle = "貼り付けた問題: ";  // "…: 式1 足して 11、…"
+inline constexpr std::string_view kNoPasteDuringAttack =
+    "タイムアタック中は問題を貼り付けられません";
+inline constexpr std::string_view kNoCodeOnClipboard = "クリップボードに問題のコードがありません";
+inline constexpr std::string_view kCodeLength = "問題のコードは8文字です";
+inline constexpr std::string_view kCodeCharacter = "問題のコードに使わない文字があります";
+inline constexpr std::string_view kCodeMistyped =
+    "問題のコードが正しくありません。打ち間違いか、入れ替わった文字があります";
+inline constexpr std::string_view kCodeNamesNoPuzzle = "このコードの問題はありません";
+
 }  // namespace corvil::text

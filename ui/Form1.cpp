@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QToolTip>
 
@@ -84,6 +86,10 @@ GameHooks Form1::Hooks() {
     hooks.keepBestTime = [this](std::int32_t tenths) { return settings_.KeepBestTime(tenths); };
     hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) { attack_->SetButtonsEnabled(enabled); };
+    hooks.copyText = [](const std::string& text) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    };
+    hooks.clipboardText = [] { return QGuiApplication::clipboard()->text().toStdString(); };
     return hooks;
 }
 
@@ -95,7 +101,8 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
     connect(frmMenu_.get(), &frmMenu::recordsChosen, this, &Form1::ShowRecords);
     board_->SetUp(place_->scale());
-    session_ = std::make_unique<GameSession>(std::move(random), stored.bestTimeTenths, Hooks());
+    session_ = std::make_unique<GameSession>(std::move(random), stored.bestTimeTenths, Hooks(),
+                                             options_.firstPuzzle);
     input_ = std::make_unique<BoardInput>(*session_);
     translator_ = new InputTranslator(
         *this, *input_, *board_, *attack_,

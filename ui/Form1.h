@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include "core/board_input.h"
 #include "core/game.h"
 #include "core/game_session.h"
+#include "core/puzzle.h"
 #include "core/random_source.h"
 #include "core/time_attack.h"
 #include "records/attack_recorder.h"
@@ -41,6 +43,8 @@ struct Form1Options {
     std::function<void()> endProcess = [] { std::_Exit(0); };
     // The puzzles' random source; by default one seeded from the clock.
     std::unique_ptr<RandomSource> random;
+    // The first puzzle, as a code on the command line names it; by default one dealt at random.
+    std::optional<Puzzle> firstPuzzle;
     // The desktop's short beep, for an input that the locked tiles or a running attack refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
     // The monotonic clock that the time attack's clock follows: the one that counts a suspended

@@ -17,6 +17,7 @@
 #include "ui/AttackControls.h"
 #include "ui/BoardControls.h"
 #include "ui/PictureBox.h"
+#include "ui/key_table.h"
 #include "ui/window_services.h"
 #include "ui/zoom_input.h"
 
@@ -35,37 +36,6 @@ int ButtonCode(Qt::MouseButton button) {
         default:
             return 0;
     }
-}
-
-// Undo and redo as the desktop has them: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
-std::optional<GameKey> HistoryKey(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier) {
-        return GameKey::Undo;
-    }
-    const bool redoZ =
-        event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (redoZ || (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier)) {
-        return GameKey::Redo;
-    }
-    return std::nullopt;
-}
-
-// The zoom keys as the game's own keys.
-std::optional<GameKey> ZoomKey(const QKeyEvent& event) {
-    const std::optional<ZoomChange> change = ZoomKeyChange(event);
-    if (!change) {
-        return std::nullopt;
-    }
-    switch (*change) {
-        case ZoomChange::In:
-            return GameKey::ZoomIn;
-        case ZoomChange::Out:
-            return GameKey::ZoomOut;
-        case ZoomChange::Reset:
-            return GameKey::ZoomReset;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -166,55 +136,12 @@ bool InputTranslator::Wheel(QWheelEvent& event) {
 }
 
 std::optional<GameKey> InputTranslator::GameKeyOf(const QKeyEvent& event) {
-    if (const std::optional<GameKey> zoomKey = ZoomKey(event)) {
-        return zoomKey;
-    }
-    if (const std::optional<GameKey> historyKey = HistoryKey(event)) {
-        return historyKey;
-    }
-    const int key = event.key();
-    const bool shiftF10 = key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier;
-    if (key == Qt::Key_Menu || shiftF10) {
-        return GameKey::Menu;
-    }
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return std::nullopt;
-    }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return DigitKey(key - Qt::Key_0);
-    }
-    switch (key) {
-        case Qt::Key_Left:
-            return GameKey::Left;
-        case Qt::Key_Right:
-            return GameKey::Right;
-        case Qt::Key_Up:
-            return GameKey::Up;
-        case Qt::Key_Down:
-            return GameKey::Down;
-        case Qt::Key_Delete:
-        case Qt::Key_Backspace:
-            return GameKey::Clear;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return GameKey::Check;
-        case Qt::Key_Escape:
-            return GameKey::Cancel;
-        case Qt::Key_E:
-            return GameKey::ReadEquation;
-        case Qt::Key_A:
-            return GameKey::ReadEquations;
-        case Qt::Key_T:
-            return GameKey::ReadStatus;
-        case Qt::Key_H:
-            return GameKey::Hint;
-        default:
-            return std::nullopt;
-    }
+    return keys::GameKeyOf(event);
 }
 
 bool InputTranslator::Follow(const InputOutcome& outcome) {
-    if (outcome.refusal == Refusal::TilesLocked || outcome.refusal == Refusal::AttackRunning) {
+    if (outcome.refusal == Refusal::TilesLocked || outcome.refusal == Refusal::AttackRunning ||
+        outcome.refusal == Refusal::BadCode) {
         actions_.beep();
     }
     if (outcome.zoom) {

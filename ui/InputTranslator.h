@@ -27,7 +27,7 @@ class BoardControls;
 
 // What an input asks of the window beyond showing the game.
 struct WindowActions {
-    std::function<void()> beep;  // a locked tile or a running attack refused the input
+    std::function<void()> beep;  // locked tiles, a running attack or a bad code refused it
     std::function<void(ZoomChange change)> changeZoom;         // draw the window at another zoom
     std::function<void()> showState;                           // show the game as it stands now
     std::function<void(QPoint at, bool byKeyboard)> openMenu;  // at global pixels

@@ -8,6 +8,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "ui/key_table.h"
+
 namespace corvil {
 
 namespace {
@@ -18,22 +20,17 @@ constexpr int kWheelNotch = 120;
 }  // namespace
 
 std::optional<ZoomChange> ZoomKeyChange(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modifiers != Qt::ControlModifier) {
-        return std::nullopt;
+    const std::optional<GameKey> key = keys::GameKeyOf(event);
+    if (key == GameKey::ZoomIn) {
+        return ZoomChange::In;
     }
-    switch (event.key()) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            return ZoomChange::In;
-        case Qt::Key_Minus:
-            return ZoomChange::Out;
-        case Qt::Key_0:
-            return ZoomChange::Reset;
-        default:
-            return std::nullopt;
+    if (key == GameKey::ZoomOut) {
+        return ZoomChange::Out;
     }
+    if (key == GameKey::ZoomReset) {
+        return ZoomChange::Reset;
+    }
+    return std::nullopt;
 }
 
 bool ZoomWheel::TakesTurn(const QWheelEvent& event) {

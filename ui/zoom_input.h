@@ -15,7 +15,8 @@ class QWidget;
 
 namespace corvil {
 
-// Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on the main keys or the keypad.
+// The zoom keys of the key table: Ctrl with "+" (or "=", the same key unshifted), "-" or "0", on
+// the main keys or the keypad.
 std::optional<ZoomChange> ZoomKeyChange(const QKeyEvent& event);
 
 // Ctrl with the mouse wheel: a whole notch is one step, however finely the wheel or a touchpad

@@ -190,10 +190,12 @@ xs_sync() { _xs_probe sync "$1" "$XS_TIMEOUT"; }
 _xs_holds_keyboard() { xs_sync "$1" && _xs_probe keyboard-grabbed; }
 xs_wait_keyboard_grab() { xs_poll _xs_holds_keyboard "$1"; }
 
-# Starts the game from the directory that holds its copy; sets XS_GAME_PID.
+# Starts the game from the directory that holds its copy, with the arguments given after it; sets
+# XS_GAME_PID.
 xs_start_game() {
     local dir=$1
-    (cd "$dir" && exec env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" ./corvil) \
+    shift
+    (cd "$dir" && exec env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" ./corvil "$@") \
         >>"$XS_TMP/corvil.log" 2>&1 &
     XS_GAME_PID=$!
 }

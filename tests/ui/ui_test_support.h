@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/puzzle.h"
 #include "core/random_source.h"
 #include "core/zoom.h"
 #include "settings/settings_file.h"
@@ -40,9 +42,11 @@ class GameInTempFolder {
         }
     }
 
-    std::unique_ptr<Form1> MakeForm() {
+    // `firstPuzzle` as a code on the command line gives it.
+    std::unique_ptr<Form1> MakeForm(const std::optional<Puzzle>& firstPuzzle = std::nullopt) {
         ApplyFonts();
         Form1Options options;
+        options.firstPuzzle = firstPuzzle;
         options.executable = executable();
         options.endProcess = [this] { ++endCount; };
         options.beep = [this] { ++beepCount; };

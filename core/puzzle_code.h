@@ -1,0 +1,50 @@
+// Puzzle codes: eight characters, shown as "XXXX-XXXX", that name one puzzle and refuse a typo.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/puzzle.h"
+
+namespace corvil {
+
+// The characters of a code: the digits and capitals less those that pass for another
+// (0 O, 1 I L, 2 Z, U V), 29 of them, so that the check is arithmetic modulo a prime.
+inline constexpr std::string_view kPuzzleCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTVWXY";
+inline constexpr int kPuzzleCodeSymbols = 8;
+
+// Why a text is no puzzle's code.
+enum class PuzzleCodeFault {
+    kNone,
+    kEmpty,      // nothing but spaces and hyphens
+    kLength,     // more or fewer than eight characters of a code
+    kCharacter,  // a character no code holds
+    kCheck,      // the check refuses it: a character typed wrong or two swapped
+    kNoPuzzle,   // the check passes but it names no arrangement of the ten digits
+    kNotFound,   // a longer text holds nothing that reads as a code
+};
+
+struct PuzzleCodeReading {
+    std::optional<Puzzle> puzzle;
+    PuzzleCodeFault fault = PuzzleCodeFault::kNone;
+};
+
+// The code of a puzzle whose arrangement is a permutation of 0..9: nine characters, a hyphen
+// between two groups of four.
+std::string PuzzleCode(const Puzzle& puzzle);
+
+// Reads a code. Case, spaces and hyphens (ASCII and full-width) are ignored, and full-width
+// letters and digits read as their ASCII forms; anything else is refused with its fault.
+PuzzleCodeReading ReadPuzzleCode(std::string_view text);
+
+// The first code in a longer text, such as a message that quotes one: eight characters of the
+// alphabet in words separated only by spaces and hyphens, with no letter or digit joined to them.
+// Where none reads as a puzzle, the fault of the first that looked like a code, of a text too
+// short to be more than one code, or kNotFound.
+PuzzleCodeReading FindPuzzleCode(std::string_view text);
+
+// The puzzle a code names, or nothing for a bad code.
+std::optional<Puzzle> PuzzleFromCode(std::string_view text);
+
+}  // namespace corvil
