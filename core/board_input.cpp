@@ -86,6 +86,11 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::Redo:
             chosenTile_.reset();
             return Refused(session_.Redo());
+        case GameKey::Help: {
+            InputOutcome outcome;
+            outcome.openHelp = true;
+            return outcome;
+        }
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};

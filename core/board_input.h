@@ -62,6 +62,7 @@ enum class GameKey {
     Hint,  // one more tile into its slot, or one placed tile home
     Undo,  // takes the last tile move back
     Redo,  // makes the last move taken back again
+    Help,  // the window that lists every key and what it does
 };
 
 constexpr GameKey DigitKey(int digit) {
@@ -121,6 +122,7 @@ struct InputOutcome {
     std::optional<MenuPlace> openMenu;  // the window opens the menu there, now
     bool watchHold = false;             // a finger that stays down kTouchHoldMs is a hold
     std::optional<ZoomChange> zoom;     // the window draws itself at another zoom, now
+    bool openHelp = false;              // the window opens the list of keys
 };
 
 class BoardInput {

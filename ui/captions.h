@@ -15,6 +15,11 @@ inline constexpr std::string_view kAboutVersion = "Version 1.0.0";
 inline constexpr std::string_view kAboutOk = "OK";
 inline constexpr std::string_view kAboutNotice = "© 2026 Corvil developers";
 
+// The list of keys that F1 opens.
+inline constexpr std::string_view kHelpTitle = "操作方法";
+inline constexpr std::string_view kHelpKeyColumn = "キー・操作";
+inline constexpr std::string_view kHelpDoesColumn = "すること";
+
 // A tile's tooltip while the tiles are locked: after a won attack until the next one starts, and
 // after a time-out, when no attack can start again, for the rest of the run.
 inline constexpr std::string_view kLockedTileToolTip =
