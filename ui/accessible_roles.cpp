@@ -100,7 +100,24 @@ class MenuItemInterface : public QAccessibleInterface, public QAccessibleActionI
     QPointer<QAction> item_;
 };
 
+// The board's notice of its locked tiles, which a screen reader passes over: the tiles' names and
+// the attack's last words already say it.
+class PassedOverInterface : public QAccessibleWidget {
+  public:
+    explicit PassedOverInterface(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") &&
+        object->objectName() == QLatin1String("lockNotice")) {
+        return new PassedOverInterface(static_cast<QWidget*>(object));
+    }
     if (className == QLatin1String(AnnouncementWidget::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }

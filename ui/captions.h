@@ -1,7 +1,10 @@
 // The texts of the windows and the menu, exactly as the player sees them.
 #pragma once
 
+#include <array>
 #include <string_view>
+
+#include "core/time_attack.h"
 
 namespace corvil::caption {
 
@@ -27,5 +30,27 @@ inline constexpr std::string_view kLockedTileToolTip =
     "右クリックかメニューキーで開くメニューの「ﾀｲﾑｱﾀｯｸ開始」で始められます。";
 inline constexpr std::string_view kTimedOutTileToolTip =
     "タイルはロックされています。時間切れの後は、ゲームを起動し直すまで動かせません。";
+
+// What the window says of the tiles for each reason they are locked: on the board itself, without
+// hovering (why, and what ends it), and in a tile's tooltip.
+struct LockTexts {
+    TileLock lock;
+    std::string_view notice;
+    std::string_view toolTip;
+};
+inline constexpr auto kLockTexts = std::to_array<LockTexts>({
+    {TileLock::Free, "", ""},
+    {TileLock::UntilNextAttack, "ﾀｲﾑｱﾀｯｸ終了: 次のﾀｲﾑｱﾀｯｸ開始までロック中", kLockedTileToolTip},
+    {TileLock::UntilRestart, "時間切れ: ゲームを起動し直すまでロック中", kTimedOutTileToolTip},
+});
+
+constexpr const LockTexts& TextsOfLock(TileLock lock) {
+    for (const LockTexts& texts : kLockTexts) {
+        if (texts.lock == lock) {
+            return texts;
+        }
+    }
+    return kLockTexts[0];
+}
 
 }  // namespace corvil::caption
