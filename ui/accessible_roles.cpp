@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -110,6 +111,11 @@ class PassedOverInterface : public QAccessibleWidget {
         QAccessible::State state = QAccessibleWidget::state();
         state.invisible = true;
         return state;
+    }
+    // Its words all the same, for a tool that reads the whole tree.
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? static_cast<const QLabel*>(widget())->text()
+                                         : QAccessibleWidget::text(kind);
     }
 };
 

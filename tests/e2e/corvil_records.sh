@@ -98,6 +98,10 @@ else
     pass "the window shows with neither SQLite loaded nor the records file made"
 fi
 
+# The board's notice of a lock: none before an attack.
+read_tree
+expect_eq "lock notices before an attack" 0 "$(count_names 'ロック中$')"
+
 # ---- A time attack by the keyboard: Shift+F10 opens the popup on its first item, Enter starts it.
 expect_event "Shift+F10 opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
     xdotool key shift+F10
@@ -131,6 +135,28 @@ xdotool key Return
 _message_gone() { ! _message_shown; }
 xs_poll _message_gone || die "Enter did not close the message"
 pass "Enter closes the message"
+
+# ---- The locked board says so on itself: the notice's words, and dark red ink where it stands.
+# A screen reader passes over it (not "showing"), as the tiles' names say it.
+notice="ﾀｲﾑｱﾀｯｸ終了: 次のﾀｲﾑｱﾀｯｸ開始までロック中"
+_notice_read() {
+    read_tree
+    awk -F'\t' -v n="$notice" '$3 == n && $5 !~ /showing/ { print $8; found = 1 } END { exit !found }' "$tree" \
+        >"$XS_TMP/notice_extents"
+}
+xs_poll _notice_read || die "no lock notice on the board after the won attack"
+IFS=, read -r nx ny nw nh <"$XS_TMP/notice_extents"
+# Pixels of the notice's colour (192, 0, 0), and those near it where the text is smoothed.
+_notice_inked() {
+    xs_screenshot "$XS_TMP/locked.png"
+    local red
+    red=$(convert "$XS_TMP/locked.png" -crop "${nw}x${nh}+${nx}+${ny}" +repage -depth 8 txt:- |
+        sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk '$1 > 150 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }')
+    [ "$red" -ge 20 ]
+}
+xs_poll _notice_inked || die "the lock notice shows no dark red text at ${nx},${ny} ${nw}x${nh}"
+pass "the locked board shows \"$notice\" on itself"
 
 # ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
 expect_event "Shift+F10 opens the popup on its first item" \
