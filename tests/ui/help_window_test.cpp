@@ -127,19 +127,28 @@ class HelpWindowTest : public QObject {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         bool closedByEscape = false;
+        bool answered = false;
+        QString name;
+        bool tableFocused = false;
+        // Whatever it finds, the window is closed, so that no check left failing holds the loop.
         WhenModalOpens([&](QWidget* modal) {
-            QCOMPARE(modal->objectName(), QStringLiteral("helpWindow"));
-            QCOMPARE(modal->windowTitle(), QStringLiteral("操作方法"));
-            QVERIFY(Find<QTableWidget>(*modal, QStringLiteral("keyTable"))->hasFocus());
-            ExpectEveryRowShown(*modal);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            closedByEscape = !modal->isVisible();
-            if (!closedByEscape) {
-                modal->close();
+            name = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
+            auto* table = modal->findChild<QTableWidget*>(QStringLiteral("keyTable"));
+            tableFocused = table && QTest::qWaitFor([table] { return table->hasFocus(); }, 10000);
+            if (table) {
+                ExpectEveryRowShown(*modal);
             }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
+                            Qt::Key_Escape);
+            closedByEscape = !modal->isVisible();
+            modal->close();
+            answered = true;
         });
         QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
-        QTRY_VERIFY_WITH_TIMEOUT(closedByEscape, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QCOMPARE(name, QStringLiteral("helpWindow 操作方法"));
+        QVERIFY(tableFocused);
+        QVERIFY(closedByEscape);
         QVERIFY(!QApplication::activeModalWidget());
         // The game plays on: a digit key still reaches the board.
         QTest::keyClick(form.get(), Qt::Key_3);
