@@ -15,6 +15,7 @@
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
+#include "ui/accessible_roles.h"
 #include "ui/captions.h"
 #include "ui/control_text.h"
 #include "ui/layout.h"
@@ -40,6 +41,8 @@ BoardControls::BoardControls(QWidget& window) {
     noticePalette.setColor(QPalette::WindowText, QtColour(layout::kLockNoticeColour));
     lockNotice_->setPalette(noticePalette);
     lockNotice_->hide();
+    // The tiles' names and the attack's last words already tell a screen reader of the lock.
+    PassOverForScreenReaders(lockNotice_);
     // Placed by start-up, which nudges them from their places in the layout.
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i] = MakeLabel(&window, IndexedName("Label2", i), QtText(text::kPlus));

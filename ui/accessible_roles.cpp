@@ -17,6 +17,7 @@ namespace {
 
 const char* const kNameProperty = "corvilAccessibleName";
 const char* const kDescriptionProperty = "corvilAccessibleDescription";
+const char* const kPassedOverProperty = "corvilPassedOver";
 
 QMenu* MenuOf(QAction* item) {
     for (QObject* owner : item->associatedObjects()) {
@@ -101,8 +102,7 @@ class MenuItemInterface : public QAccessibleInterface, public QAccessibleActionI
     QPointer<QAction> item_;
 };
 
-// The board's notice of its locked tiles, which a screen reader passes over: the tiles' names and
-// the attack's last words already say it.
+// A label that a screen reader passes over, its words there all the same.
 class PassedOverInterface : public QAccessibleWidget {
   public:
     explicit PassedOverInterface(QWidget* widget)
@@ -120,8 +120,7 @@ class PassedOverInterface : public QAccessibleWidget {
 };
 
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") &&
-        object->objectName() == QLatin1String("lockNotice")) {
+    if (className == QLatin1String("QLabel") && object->property(kPassedOverProperty).toBool()) {
         return new PassedOverInterface(static_cast<QWidget*>(object));
     }
     if (className == QLatin1String(AnnouncementWidget::staticMetaObject.className())) {
@@ -144,6 +143,10 @@ void InstallAccessibleRoles() {
         return true;
     }();
     static_cast<void>(installed);
+}
+
+void PassOverForScreenReaders(QLabel* label) {
+    label->setProperty(kPassedOverProperty, true);
 }
 
 void SetMenuItemAccessibleText(QAction* item, const QString& name, const QString& description) {
