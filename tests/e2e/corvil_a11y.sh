@@ -8,8 +8,8 @@
 # stands on the screen; each equation read whole; the keyboard focus on "チェック". Then, after
 # an arrow key and a digit, the slot cursor's focus and the new names of the slot, the tile and
 # the equation; a click's choice of a tile and Escape letting it go; and, once a time attack has
-# been started from the popup, the score's and the clock's changes as events; last, F1's window
-# "操作方法" as a table of the keys, which Escape closes.
+# been started from the popup, the score's and the clock's changes as events; last, the window
+# "操作方法" that F1 and Ctrl+? open, as a table of the keys, which Escape closes.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -225,5 +225,11 @@ _help_gone() {
     ! awk -F'\t' '$2 == "dialog" && $3 == "操作方法" { found = 1 } END { exit !found }' "$tree"
 }
 xs_poll _help_gone || fail "Escape did not close the window 操作方法"
+# Ctrl+? too, as xdotool types it: Ctrl, Shift and the key of "?".
+xdotool key ctrl+question
+xs_poll _help_read || die "Ctrl+? opened no window 操作方法"
+pass "Ctrl+? opens the window 操作方法"
+xdotool key Escape
+xs_poll _help_gone || fail "Escape did not close the window 操作方法 opened by Ctrl+?"
 
 finish_checks
