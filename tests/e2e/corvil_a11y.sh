@@ -201,7 +201,10 @@ else
 fi
 
 # ---- F1 opens the window "操作方法": to a screen reader a table of two columns, a key's names
-# and what it does in each row. Escape closes it.
+# and what it does in each row. Escape closes it. Each key goes to the game once its window has
+# the keyboard again.
+_game_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$game_window" ]; }
+xs_poll _game_active || die "the game's window did not take the keyboard back"
 xdotool key F1
 _help_read() {
     a11y_read tree >"$tree" || return 1
@@ -226,6 +229,7 @@ _help_gone() {
 }
 xs_poll _help_gone || fail "Escape did not close the window 操作方法"
 # Ctrl+? too, as xdotool types it: Ctrl, Shift and the key of "?".
+xs_poll _game_active || die "the game's window did not take the keyboard back from 操作方法"
 xdotool key ctrl+question
 xs_poll _help_read || die "Ctrl+? opened no window 操作方法"
 pass "Ctrl+? opens the window 操作方法"
