@@ -91,6 +91,11 @@ InputOutcome BoardInput::Key(GameKey key) {
         case GameKey::PastePuzzle:
             chosenTile_.reset();
             return Refused(session_.PastePuzzle());
+        case GameKey::Help: {
+            InputOutcome outcome;
+            outcome.openHelp = true;
+            return outcome;
+        }
         case GameKey::ReadStatus:
             session_.Say(StatusText(session_.CurrentScene()));
             return {};

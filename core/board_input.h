@@ -65,6 +65,7 @@ enum class GameKey {
     // A puzzle shared by its code.
     CopyPuzzle,   // the puzzle on screen to the clipboard, as its code and its equations
     PastePuzzle,  // deals the puzzle whose code is on the clipboard
+    Help,  // the window that lists every key and what it does
 };
 
 constexpr GameKey DigitKey(int digit) {
@@ -124,6 +125,7 @@ struct InputOutcome {
     std::optional<MenuPlace> openMenu;  // the window opens the menu there, now
     bool watchHold = false;             // a finger that stays down kTouchHoldMs is a hold
     std::optional<ZoomChange> zoom;     // the window draws itself at another zoom, now
+    bool openHelp = false;              // the window opens the list of keys
 };
 
 class BoardInput {

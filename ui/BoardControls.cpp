@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 #include "core/accessible_names.h"
@@ -14,11 +15,13 @@
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
+#include "ui/accessible_roles.h"
 #include "ui/captions.h"
 #include "ui/control_text.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
 #include "ui/window_services.h"
+#include "ui/window_zoom.h"
 
 namespace corvil {
 
@@ -33,6 +36,13 @@ QString IndexedName(const char* name, int index) {
 
 BoardControls::BoardControls(QWidget& window) {
     Label1 = MakeLabel(&window, QStringLiteral("Label1"), {});
+    lockNotice_ = MakeLabel(&window, QStringLiteral("lockNotice"), {});
+    QPalette noticePalette = lockNotice_->palette();
+    noticePalette.setColor(QPalette::WindowText, QtColour(layout::kLockNoticeColour));
+    lockNotice_->setPalette(noticePalette);
+    lockNotice_->hide();
+    // The tiles' names and the attack's last words already tell a screen reader of the lock.
+    PassOverForScreenReaders(lockNotice_);
     // Placed by start-up, which nudges them from their places in the layout.
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i] = MakeLabel(&window, IndexedName("Label2", i), QtText(text::kPlus));
@@ -76,6 +86,8 @@ void BoardControls::RaiseMarks() {
 
 void BoardControls::LayOut(const TwipScale& scale) {
     Label1->setGeometry(scale.ToPixels(layout::kLabel1));
+    lockNotice_->setGeometry(scale.ToPixels(layout::kLockNotice));
+    lockNotice_->setFont(WindowZoom::Instance().Font(fonts::kLockNotice));
     for (int i = 0; i < kEquationCount; ++i) {
         Label2[i]->setGeometry(scale.ToPixels(Label2Rect[i]));
         Label3[i]->setGeometry(scale.ToPixels(Label3Rect[i]));
@@ -184,17 +196,10 @@ void BoardControls::Show(const GameView& view, const InputView& input, const Twi
 }
 
 void BoardControls::ShowTilesLocked(TileLock lock) {
-    QString toolTip;
-    switch (lock) {
-        case TileLock::Free:
-            break;
-        case TileLock::UntilNextAttack:
-            toolTip = QtText(caption::kLockedTileToolTip);
-            break;
-        case TileLock::UntilRestart:
-            toolTip = QtText(caption::kTimedOutTileToolTip);
-            break;
-    }
+    const caption::LockTexts& texts = caption::TextsOfLock(lock);
+    lockNotice_->setText(QtText(texts.notice));
+    lockNotice_->setVisible(!texts.notice.empty());
+    const QString toolTip = QtText(texts.toolTip);
     if (toolTip == tileToolTip_) {
         return;
     }

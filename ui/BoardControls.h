@@ -57,7 +57,8 @@ class BoardControls {
     TwipRect SlotFrameRect(int s) const;
     // Where each tile's digit is drawn inside its drawing area, in pixels.
     static QPoint DigitPlace(const TwipScale& scale);
-    // Shows on the tiles, by the pointer's shape and a tooltip, whether they are locked.
+    // Shows whether the tiles are locked, and why: on the board, by the pointer's shape over a
+    // tile and in its tooltip.
     void ShowTilesLocked(TileLock lock);
 
     // The equation labels' rectangles, once start-up has nudged them.
@@ -70,6 +71,7 @@ class BoardControls {
     QString tileToolTip_;
 
     QLabel* Label1 = nullptr;
+    QLabel* lockNotice_ = nullptr;  // why the tiles are locked, while they are
     std::array<QLabel*, kEquationCount> Label2{};
     std::array<QLabel*, kEquationCount> Label3{};
     std::array<QLabel*, kEquationCount> Label4{};

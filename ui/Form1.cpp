@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 
 #include "core/numeric_text.h"
@@ -16,6 +17,7 @@
 #include "ui/AttackControls.h"
 #include "ui/BoardControls.h"
 #include "ui/GameMessageBox.h"
+#include "ui/HelpWindow.h"
 #include "ui/InputTranslator.h"
 #include "ui/RecordsWindowLife.h"
 #include "ui/WindowPlace.h"
@@ -112,6 +114,8 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
             [this] { ShowState(); },
             [this](QPoint at, bool byKeyboard) { frmMenu_->Popup(at, byKeyboard); },
             [this]() -> const TwipScale& { return place_->scale(); },
+            // Once the key's handler has returned, as the menu's items open their windows.
+            [this] { QTimer::singleShot(0, this, [this] { ShowHelp(); }); },
         });
     // The session refuses the player's operations while the menu is open; an item chosen runs
     // once it has closed.
@@ -199,6 +203,11 @@ void Form1::ShowRecords() {
         });
         connect(&window, &RecordsWindow::zoomRequested, this, &Form1::ChangeZoom);
     });
+}
+
+void Form1::ShowHelp() {
+    HelpWindow help(*this);
+    help.exec();
 }
 
 RecordsWindow* Form1::recordsWindow() const {

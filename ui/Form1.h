@@ -82,6 +82,8 @@ class Form1 : public QWidget {
     // Opens the records window, or brings the open one to the front: there is one at a time.
     void ShowRecords();
     RecordsWindow* recordsWindow() const;
+    // Opens the list of keys, modal, as the About box opens.
+    void ShowHelp();
 
   signals:
     // After each attack the window tried to store, whether it was stored or not.

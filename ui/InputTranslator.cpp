@@ -151,6 +151,9 @@ bool InputTranslator::Follow(const InputOutcome& outcome) {
     if (const std::optional<FocusTarget> focus = input_.View().focus) {
         board_.FocusControl(*focus)->setFocus();
     }
+    if (outcome.openHelp) {
+        actions_.openHelp();
+    }
     if (outcome.watchHold) {
         holdTimer_->start();
     }

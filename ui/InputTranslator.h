@@ -32,6 +32,7 @@ struct WindowActions {
     std::function<void()> showState;                           // show the game as it stands now
     std::function<void(QPoint at, bool byKeyboard)> openMenu;  // at global pixels
     std::function<const TwipScale&()> scale;                   // the layout's twips at the zoom
+    std::function<void()> openHelp;                            // the list of keys, once idle
 };
 
 class InputTranslator : public QObject {

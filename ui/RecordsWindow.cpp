@@ -385,10 +385,19 @@ void RecordsWindow::SortByCurrentColumn() {
     if (!current.isValid()) {
         return;
     }
+    // As the header's click does: the sorted column turns round, another takes the model's first
+    // order for it.
     const QHeaderView* header = table_->horizontalHeader();
-    const bool ascendingNow = header->sortIndicatorSection() == current.column() &&
-                              header->sortIndicatorOrder() == Qt::AscendingOrder;
-    table_->sortByColumn(current.column(), ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const int column = current.column();
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (header->sortIndicatorSection() == column) {
+        order = header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                   : Qt::AscendingOrder;
+    } else {
+        order = model_->headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole)
+                    .value<Qt::SortOrder>();
+    }
+    table_->sortByColumn(column, order);
     table_->scrollTo(table_->currentIndex());
 }
 

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -16,6 +17,7 @@ namespace {
 
 const char* const kNameProperty = "corvilAccessibleName";
 const char* const kDescriptionProperty = "corvilAccessibleDescription";
+const char* const kPassedOverProperty = "corvilPassedOver";
 
 QMenu* MenuOf(QAction* item) {
     for (QObject* owner : item->associatedObjects()) {
@@ -100,7 +102,27 @@ class MenuItemInterface : public QAccessibleInterface, public QAccessibleActionI
     QPointer<QAction> item_;
 };
 
+// A label that a screen reader passes over, its words there all the same.
+class PassedOverInterface : public QAccessibleWidget {
+  public:
+    explicit PassedOverInterface(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+    // Its words all the same, for a tool that reads the whole tree.
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? static_cast<const QLabel*>(widget())->text()
+                                         : QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") && object->property(kPassedOverProperty).toBool()) {
+        return new PassedOverInterface(static_cast<QWidget*>(object));
+    }
     if (className == QLatin1String(AnnouncementWidget::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
@@ -121,6 +143,10 @@ void InstallAccessibleRoles() {
         return true;
     }();
     static_cast<void>(installed);
+}
+
+void PassOverForScreenReaders(QLabel* label) {
+    label->setProperty(kPassedOverProperty, true);
 }
 
 void SetMenuItemAccessibleText(QAction* item, const QString& name, const QString& description) {

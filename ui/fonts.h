@@ -16,6 +16,8 @@ struct FontSpec {
 // instruction line fits its label.
 inline constexpr FontSpec kDefault{"IPAPGothic", 9, false};
 inline constexpr FontSpec kClock{"ＭＳ Ｐゴシック", 12, true};  // Label5 and Label6
+// The locked board's notice: a point smaller, so that its line fits the band above the slots.
+inline constexpr FontSpec kLockNotice{"IPAPGothic", 8, false};
 // The records window's one face: every text of it, the chart's too, follows this size.
 inline constexpr FontSpec kRecords{"IPAPGothic", 9, false};
 inline constexpr FontSpec kAboutName{"ＭＳ Ｐ明朝", 12, true};

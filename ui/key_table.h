@@ -41,6 +41,7 @@ inline constexpr std::string_view kCheck = "「チェック」を押す";
 inline constexpr std::string_view kRedo = "元に戻した動きをやり直す";
 inline constexpr std::string_view kMenu = "メニューを開く";
 inline constexpr std::string_view kZoomIn = "ウィンドウを一段大きく表示する";
+inline constexpr std::string_view kHelp = "この操作方法を開く (Esc で閉じる)";
 
 inline constexpr auto kKeys = std::to_array<KeyRow>({
     {Qt::Key_Left, {}, GameKey::Left, "←", kMoveCursor, kShiftToo},
@@ -86,6 +87,8 @@ inline constexpr auto kKeys = std::to_array<KeyRow>({
      "ウィンドウを一段小さく表示する", kShiftToo},
     {Qt::Key_0, Qt::ControlModifier, GameKey::ZoomReset, "Ctrl+0",
      "ウィンドウを元の大きさで表示する", kShiftToo},
+    {Qt::Key_F1, {}, GameKey::Help, "F1", kHelp, kShiftToo},
+    {Qt::Key_Question, Qt::ControlModifier, GameKey::Help, "Ctrl+?", kHelp, kShiftToo},
 });
 
 // What the mouse and a finger do: the window's own code reads them, the help lists them.

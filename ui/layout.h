@@ -15,6 +15,9 @@ inline constexpr int kClientWidth = 4425;
 inline constexpr int kClientHeight = 1860;
 
 inline constexpr TwipRect kLabel1{120, 0, 4335, 255};  // the instruction line
+// Why the tiles are locked, while they are: in the free band between the tiles and the equations,
+// above the slot cursor's frame (45 twips above a slot at its widest), to the window's right edge.
+inline constexpr TwipRect kLockNotice{120, 495, 4305, 180};
 
 // Tile d (Picture2(d)) at its home, and the frame of slot s (Picture1(s)), which waits below the
 // client area until start-up moves it onto its slot. The homes and slots are the board's table.
@@ -74,6 +77,7 @@ inline constexpr std::array<Rgb, kTileCount> kTileColours{{
     {128, 128, 255},
 }};
 inline constexpr Rgb kSlotFrameColour{255, 255, 255};
+inline constexpr Rgb kLockNoticeColour{192, 0, 0};  // dark red, as a warning reads
 
 // The About box, frm_Version.
 namespace about {

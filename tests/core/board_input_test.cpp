@@ -341,6 +341,23 @@ TEST_F(InputTest, TheZoomKeysAskForTheirZoomAndTouchNothingElse) {
     EXPECT_EQ(input().Key(GameKey::ZoomIn).zoom, ZoomChange::In);
 }
 
+TEST_F(InputTest, TheHelpKeyAsksForTheListOfKeysAndTouchesNothingElse) {
+    ClickTile(3);
+    const Board before = board();
+    const InputOutcome outcome = input().Key(GameKey::Help);
+    EXPECT_TRUE(outcome.handled);
+    EXPECT_TRUE(outcome.openHelp);
+    EXPECT_EQ(outcome.refusal, Refusal::None);
+    EXPECT_FALSE(outcome.openMenu);
+    EXPECT_FALSE(outcome.zoom);
+    EXPECT_EQ(view().chosenTile, 3);
+    EXPECT_TRUE(SameBoard(board(), before));
+    EXPECT_FALSE(input().Key(GameKey::ZoomIn).openHelp);
+    // Locked tiles do not stop it.
+    TimeOut();
+    EXPECT_TRUE(input().Key(GameKey::Help).openHelp);
+}
+
 TEST_F(InputTest, AClickOnTheBorderOfAPlacedTileChoosesItWhereItStands) {
     Place({E, E, 4, E, E, E, E, E, E, E});
     const struct {

@@ -8,7 +8,8 @@
 # stands on the screen; each equation read whole; the keyboard focus on "チェック". Then, after
 # an arrow key and a digit, the slot cursor's focus and the new names of the slot, the tile and
 # the equation; a click's choice of a tile and Escape letting it go; and, once a time attack has
-# been started from the popup, the score's and the clock's changes as events.
+# been started from the popup, the score's and the clock's changes as events; last, the window
+# "操作方法" that F1 and Ctrl+? open, as a table of the keys, which Escape closes.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -198,5 +199,41 @@ if a11y_wait_event $'^object:property-change:accessible-name\t.*\tlabel\t[0-9]+\
 else
     fail "no name change to a clock's reading"
 fi
+
+# ---- F1 opens the window "操作方法": to a screen reader a table of two columns, a key's names
+# and what it does in each row. Escape closes it. Each key goes to the game once its window has
+# the keyboard again.
+_game_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$game_window" ]; }
+xs_poll _game_active || die "the game's window did not take the keyboard back"
+xdotool key F1
+_help_read() {
+    a11y_read tree >"$tree" || return 1
+    awk -F'\t' '$2 == "dialog" && $3 == "操作方法" { d = 1 }
+        $2 == "table" && $3 == "操作方法" { t = 1 } END { exit !(d && t) }' "$tree"
+}
+xs_poll _help_read || die "F1 opened no window 操作方法 with a table on the bus"
+pass "F1 opens the window 操作方法, a table to a screen reader"
+headers=$(awk -F'\t' '$2 == "table column header" { printf "%s|", $3 }' "$tree")
+expect_eq "the table's headers" "キー・操作|すること|" "$headers"
+expect_eq "the first row's cells" "←、→、↑、↓|カーソルを枠から枠へ動かす (最初の一押しはカーソルを出すだけ)|" \
+    "$(awk -F'\t' '$2 == "table cell" { printf "%s|", $3; if (++n == 2) exit }' "$tree")"
+if awk -F'\t' '$2 == "table cell" && $3 == "F1、Ctrl+?" { found = 1 } END { exit !found }' "$tree"; then
+    pass "the table names F1 and Ctrl+? on a row of their own"
+else
+    fail "no cell names F1 and Ctrl+?"
+fi
+xdotool key Escape
+_help_gone() {
+    a11y_read tree >"$tree" || return 1
+    ! awk -F'\t' '$2 == "dialog" && $3 == "操作方法" { found = 1 } END { exit !found }' "$tree"
+}
+xs_poll _help_gone || fail "Escape did not close the window 操作方法"
+# Ctrl+? too, as xdotool types it: Ctrl, Shift and the key of "?".
+xs_poll _game_active || die "the game's window did not take the keyboard back from 操作方法"
+xdotool key ctrl+question
+xs_poll _help_read || die "Ctrl+? opened no window 操作方法"
+pass "Ctrl+? opens the window 操作方法"
+xdotool key Escape
+xs_poll _help_gone || fail "Escape did not close the window 操作方法 opened by Ctrl+?"
 
 finish_checks

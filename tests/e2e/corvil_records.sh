@@ -18,6 +18,8 @@ source "$here/x_session.bash"
 source "$here/a11y_session.bash"
 # shellcheck source=checks.bash
 source "$here/checks.bash"
+# shellcheck source=keyboard_play.bash
+source "$here/keyboard_play.bash"
 expect_executables "PATH/TO/corvil" "$@"
 xs_require_tools
 a11y_require_tools
@@ -43,44 +45,6 @@ show_logs() {
     [ ! -s "$XS_TMP/corvil.log" ] || { echo "--- corvil's output:" >&2; cat "$XS_TMP/corvil.log" >&2; }
 }
 
-# ---- The accessible tree: path role name description states text value extents.
-read_tree() { a11y_read tree >"$tree" || die "the accessible tree could not be read"; }
-count_names() { awk -F'\t' -v re="$1" '$3 ~ re { n++ } END { print n + 0 }' "$tree"; }
-_board_dealt() {
-    read_tree
-    [ "$(count_names '^数字 [0-9]: 元の位置$')" -eq 10 ] &&
-        [ "$(count_names '^式[1-5]: 空き (＋|－) 空き ＝ -?[0-9]+$')" -eq 5 ]
-}
-solve_with_keys() { # the puzzle's number in the attack, the keys that bring the cursor top left
-    xs_poll _board_dealt || die "puzzle $1: no fresh board"
-    "$A11Y_PYTHON" "$here/solve_board.py" <"$tree" >"$plan" || die "puzzle $1 cannot be solved from its names"
-    local places=() digits=() place digit
-    while IFS=$'\t' read -r place digit _; do
-        places+=("$place") digits+=("$digit")
-    done <"$plan"
-    # From the top-left slot along the top row, down to the bottom row's rightmost slot, back
-    # along it.
-    local walk=(0 1 2 3 4 5 9 8 7 6) moves=(Right Right Right Right Right Down Left Left Left)
-    # shellcheck disable=SC2086 # the keys are words
-    expect_event "puzzle $1: the cursor on ${places[0]}" "$(focus_on filler "${places[0]}: 空き")" \
-        xdotool key $2
-    local step i
-    for step in "${!walk[@]}"; do
-        i=${walk[$step]}
-        if [ "$step" -gt 0 ]; then
-            mark_events
-            xdotool key "${moves[$((step - 1))]}"
-            xs_poll _event_since_mark "$(focus_on filler "${places[$i]}: 空き")" ||
-                die "puzzle $1: the cursor did not reach ${places[$i]}"
-        fi
-        mark_events
-        xdotool key "${digits[$i]}"
-        xs_poll _event_since_mark "$(renamed_to filler "${places[$i]}: 数字 ${digits[$i]}")" ||
-            die "puzzle $1: tile ${digits[$i]} did not go into ${places[$i]}"
-    done
-    pass "puzzle $1 filled by the keyboard"
-}
-
 xs_start
 a11y_start
 XS_ENV+=(TZ="$zone")
@@ -97,6 +61,10 @@ if sqlite_loaded || [ -e "$records_file" ]; then
 else
     pass "the window shows with neither SQLite loaded nor the records file made"
 fi
+
+# The board's notice of a lock: none before an attack.
+read_tree
+expect_eq "lock notices before an attack" 0 "$(count_names 'ロック中$')"
 
 # ---- A time attack by the keyboard: Shift+F10 opens the popup on its first item, Enter starts it.
 expect_event "Shift+F10 opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
@@ -131,6 +99,28 @@ xdotool key Return
 _message_gone() { ! _message_shown; }
 xs_poll _message_gone || die "Enter did not close the message"
 pass "Enter closes the message"
+
+# ---- The locked board says so on itself: the notice's words, and dark red ink where it stands.
+# A screen reader passes over it (not "showing"), as the tiles' names say it.
+notice="ﾀｲﾑｱﾀｯｸ終了: 次のﾀｲﾑｱﾀｯｸ開始までロック中"
+_notice_read() {
+    read_tree
+    awk -F'\t' -v n="$notice" '$3 == n && $5 !~ /showing/ { print $8; found = 1 } END { exit !found }' "$tree" \
+        >"$XS_TMP/notice_extents"
+}
+xs_poll _notice_read || die "no lock notice on the board after the won attack"
+IFS=, read -r nx ny nw nh <"$XS_TMP/notice_extents"
+# Pixels of the notice's colour (192, 0, 0), and those near it where the text is smoothed.
+_notice_inked() {
+    xs_screenshot "$XS_TMP/locked.png"
+    local red
+    red=$(convert "$XS_TMP/locked.png" -crop "${nw}x${nh}+${nx}+${ny}" +repage -depth 8 txt:- |
+        sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk '$1 > 150 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }')
+    [ "$red" -ge 20 ]
+}
+xs_poll _notice_inked || die "the lock notice shows no dark red text at ${nx},${ny} ${nw}x${nh}"
+pass "the locked board shows \"$notice\" on itself"
 
 # ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
 expect_event "Shift+F10 opens the popup on its first item" \

@@ -37,11 +37,11 @@ expect_eq "what it called" "" "$(cat "$work/called" 2>/dev/null)"
 echo "== screenshot --help"
 help=$("$source_dir/scripts/screenshot" --help)
 expect_eq "its first line" \
-    "Usage: scripts/screenshot [--popup | --cursor | --selected | --records] [--zoom PERCENT]" \
+    "Usage: scripts/screenshot [--popup | --cursor | --selected | --records | --keys | --locked]" \
     "$(head -n 1 <<<"$help")"
 expect_eq "its last line, the end of a sentence" "file of the user's is read or written." \
     "$(tail -n 1 <<<"$help")"
-for option in --popup --cursor --selected --records --zoom CORVIL OUTPUT; do
+for option in --popup --cursor --selected --records --keys --locked --zoom CORVIL OUTPUT; do
     grep -q -- "^  $option " <<<"$help" || fail "the help does not explain $option"
 done
 

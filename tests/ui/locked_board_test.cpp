@@ -1,5 +1,6 @@
 // Tests of the locked board: after an attack the tiles show the forbidden pointer and a tooltip
 // that says why and how to unlock them, and each input they refuse beeps once.
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,7 +60,15 @@ QString ToolTipShown(QWidget* tile) {
     return shown;
 }
 
+// The board's own words on its lock, as the player sees them without hovering; empty when none
+// shows.
+QString NoticeShown(const QWidget& form) {
+    const auto* notice = Find<QLabel>(form, QStringLiteral("lockNotice"));
+    return notice->isVisible() ? notice->text() : QString();
+}
+
 void ExpectTilesFree(const QWidget& form) {
+    QCOMPARE(NoticeShown(form), QString());
     for (int d = 0; d < kTileCount; ++d) {
         QVERIFY(!Tile(form, d)->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(Tile(form, d)->toolTip(), QString());
@@ -67,7 +76,13 @@ void ExpectTilesFree(const QWidget& form) {
     QCOMPARE(ToolTipShown(Tile(form, 3)), QString());
 }
 
-void ExpectTilesLocked(const QWidget& form, std::string_view toolTip) {
+void ExpectTilesLocked(const QWidget& form, std::string_view toolTip, const QString& notice) {
+    QCOMPARE(NoticeShown(form), notice);
+    // A screen reader passes over it: the tiles' names say it already.
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(Find<QLabel>(form, QStringLiteral("lockNotice")));
+    QVERIFY(read && read->state().invisible);
+    QVERIFY(Tile(form, 3)->accessibleName().contains(QStringLiteral("ロック")));
     for (int d = 0; d < kTileCount; ++d) {
         QCOMPARE(Tile(form, d)->cursor().shape(), Qt::ForbiddenCursor);
         QCOMPARE(Tile(form, d)->toolTip(), QtText(toolTip));
@@ -94,7 +109,8 @@ class LockedBoardTest : public QObject {
 
         WinAnAttack(*form);
         QCOMPARE(form->game().attack.st, std::string("timeover"));
-        ExpectTilesLocked(*form, caption::kLockedTileToolTip);
+        ExpectTilesLocked(*form, caption::kLockedTileToolTip,
+                          QStringLiteral("ﾀｲﾑｱﾀｯｸ終了: 次のﾀｲﾑｱﾀｯｸ開始までロック中"));
         QCOMPARE(folder.beepCount, 0);
 
         // The next attack unlocks them.
@@ -112,7 +128,34 @@ class LockedBoardTest : public QObject {
         StartAttack(*form);
         ExpectTilesFree(*form);
         RunOut(*form);
-        ExpectTilesLocked(*form, caption::kTimedOutTileToolTip);
+        ExpectTilesLocked(*form, caption::kTimedOutTileToolTip,
+                          QStringLiteral("時間切れ: ゲームを起動し直すまでロック中"));
+    }
+
+    // The notice stands in the band between the tiles and the equations at every zoom: inside
+    // the window, over no other control that shows, and clear of the slot cursor's frame.
+    void theNoticeCoversNothingThePlayerNeeds_data() { AddZoomStepRows(); }
+    void theNoticeCoversNothingThePlayerNeeds() {
+        QFETCH(int, zoom);
+        GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        AnswerMessages messages;
+        StartAttack(*form);
+        RunOut(*form);
+        // The cursor shown on a slot of the top row, the one nearest the notice.
+        QTest::keyClick(form.get(), Qt::Key_Right);
+        const auto* notice = Find<QLabel>(*form, QStringLiteral("lockNotice"));
+        QVERIFY(notice->isVisible());
+        QVERIFY(form->rect().contains(notice->geometry()));
+        for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control == notice || !control->isVisible()) {
+                continue;
+            }
+            QVERIFY2(!control->geometry().intersects(notice->geometry()),
+                     qPrintable(control->objectName()));
+        }
     }
 
     void eachInputTheLockedTilesRefuseBeepsOnce() {

@@ -373,6 +373,50 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(table->currentIndex().column(), column);
     }
 
+    // Enter on a cell sorts as a click on its column's heading does, the first time and the
+    // second, from the order the window opens with and from another column's sort.
+    void enterSortsAsAClickOnTheHeadingDoes_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("sortedBefore");  // the column a click sorted by first, or -1
+        for (int column = 0; column < AttackTableModel::ColumnCount; ++column) {
+            QTest::addRow("column %d from the opening order", column) << column << -1;
+        }
+        QTest::newRow("number after the total")
+            << int(AttackTableModel::Number) << int(AttackTableModel::Total);
+        QTest::newRow("date after the number")
+            << int(AttackTableModel::Date) << int(AttackTableModel::Number);
+        QTest::newRow("total after the date, turned round")
+            << int(AttackTableModel::Total) << int(AttackTableModel::Date);
+    }
+    void enterSortsAsAClickOnTheHeadingDoes() {
+        QFETCH(int, column);
+        QFETCH(int, sortedBefore);
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow clicked(database, {});
+        RecordsWindow entered(database, {});
+        for (RecordsWindow* window : {&clicked, &entered}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            if (sortedBefore >= 0) {
+                ClickHeader(*Find<QTableView>(*window, QStringLiteral("attackTable")),
+                            sortedBefore);
+            }
+        }
+        auto* clickedTable = Find<QTableView>(clicked, QStringLiteral("attackTable"));
+        auto* enteredTable = Find<QTableView>(entered, QStringLiteral("attackTable"));
+        QCOMPARE(Rows(*enteredTable->model()), Rows(*clickedTable->model()));
+        enteredTable->setFocus();
+        enteredTable->setCurrentIndex(enteredTable->model()->index(2, column));
+        for (const char* time : {"first", "second"}) {
+            ClickHeader(*clickedTable, column);
+            QTest::keyClick(enteredTable, Qt::Key_Return);
+            QVERIFY2(Rows(*enteredTable->model()) == Rows(*clickedTable->model()), time);
+            QCOMPARE(enteredTable->horizontalHeader()->sortIndicatorOrder(),
+                     clickedTable->horizontalHeader()->sortIndicatorOrder());
+        }
+    }
+
     void isUsedByTheKeyboardAlone() {
         QTemporaryDir folder;
         records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));

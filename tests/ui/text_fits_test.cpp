@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "core/zoom.h"
 #include "ui/GameMessageBox.h"
+#include "ui/captions.h"
 #include "ui/frm_Version.h"
 #include "ui/window_zoom.h"
 #include "ui_test_support.h"
@@ -117,6 +118,13 @@ QList<QPair<QString, QStringList>> MainWindowTexts() {
         {"Label6", {"0問正解", "3/3問正解", "999問正解"}},
         {"Label5", {"3", "2", "1", "0.0", "999.9", "1000.0"}},
     };
+    QStringList notices;
+    for (const caption::LockTexts& texts : caption::kLockTexts) {
+        if (!texts.notice.empty()) {
+            notices << QtText(texts.notice);
+        }
+    }
+    labels.append({QStringLiteral("lockNotice"), notices});
     for (int i = 0; i < kEquationCount; ++i) {
         labels.append({QStringLiteral("Label2(%1)").arg(i), Texts({text::kPlus, text::kMinus})});
         labels.append({QStringLiteral("Label3(%1)").arg(i), {QStringLiteral("＝")}});
