@@ -2,6 +2,7 @@
 // whether it is whole, whether this process may write it.
 #include "records/history_file_checks.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -80,7 +81,28 @@ std::optional<FileContents> ContentsOf(const Connection& connection, int& code) 
     return contents;
 }
 
-bool CutShort(const fs::path& file) {
+std::optional<FileMark> MarkOf(const fs::path& file) {
+    struct stat about {};
+    if (stat(file.c_str(), &about) != 0) {
+        return std::nullopt;
+    }
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    FileMark mark{static_cast<std::uintmax_t>(about.st_dev),
+                  static_cast<std::uintmax_t>(about.st_ino),
+                  static_cast<std::uintmax_t>(about.st_size),
+                  nanoseconds(about.st_mtim),
+                  nanoseconds(about.st_ctim),
+                  false};
+    struct stat log {};
+    mark.logHoldsPages = stat((file.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+    return mark;
+}
+
+namespace {
+
+bool HeaderCountsMorePages(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::array<unsigned char, 100> header{};
     if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
@@ -105,6 +127,17 @@ bool CutShort(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     return !error && size < number(28, 4) * pageSize;
+}
+
+}  // namespace
+
+bool CutShort(const fs::path& file) {
+    const std::optional<FileMark> before = MarkOf(file);
+    if (!before || before->logHoldsPages) {
+        return false;
+    }
+    const bool cut = HeaderCountsMorePages(file);
+    return cut && MarkOf(file) == before;
 }
 
 bool FolderWritable(const fs::path& file) {

@@ -25,11 +25,16 @@ constexpr int kBusyTimeoutMs = 250;
 
 }  // namespace
 
-void RecordsConnection::Connect() {
+void RecordsConnection::Connect(Use use) {
+    Connect(use, true);
+}
+
+void RecordsConnection::Connect(Use use, bool mayRecover) {
     Disconnect();
     state_ = RecordsState::Unavailable;
     problem_.clear();
     readAsImmutable_ = false;
+    readFrom_.reset();
     if (path_.empty()) {
         Fail("記録の置き場所がわかりません");
         return;
@@ -64,14 +69,21 @@ void RecordsConnection::Connect() {
         Fail(std::string("SQLite を読み込めません: ") + SqliteLibraryFile());
         return;
     }
+    if (!exists) {
+        // Whatever is made at the path next is another file, even on the damaged one's inode.
+        damaged_.reset();
+    }
     NoteFile();
-    if (damaged_ && file_ == damaged_) {
+    if (use == Use::Write && damaged_ && file_ == damaged_) {
         Fail(Problem(Reason(SQLITE_CORRUPT), path_));
         return;
     }
 
     int code = SQLITE_OK;
     FileContents contents;
+    // Left in the middle of a write by a kill: SQLite's own recovery from its journal or log makes
+    // it whole, which takes a connection that may write.
+    bool leftMidWrite = false;
     if (exists && fs::file_size(target_, error) > 0) {
         // Nothing is written, not even the journal mode, before the file is known to be ours.
         if (CutShort(target_)) {
@@ -79,7 +91,18 @@ void RecordsConnection::Connect() {
             return;
         }
         const bool writable = Writable(target_);
-        readAsImmutable_ = !FolderWritable(target_);
+        // A file this process cannot write is read as immutable, which makes nothing beside it:
+        // SQLite would leave its log and shared memory there, in this user's name and mode, and
+        // they would keep the file's owner from writing.
+        readAsImmutable_ = !writable;
+        if (readAsImmutable_) {
+            readFrom_ = MarkOf(target_);
+            // Being written now, or left mid-write: the file alone is not the whole history yet.
+            if (!readFrom_ || readFrom_->logHoldsPages) {
+                Fail(Problem(Reason(SQLITE_BUSY), path_));
+                return;
+            }
+        }
         connection_ = Connection::Open(
             target_,
             readAsImmutable_ ? Connection::Access::Immutable : Connection::Access::ReadOnly, code);
@@ -89,16 +112,17 @@ void RecordsConnection::Connect() {
         }
         connection_.SetBusyTimeout(kBusyTimeoutMs);
         const std::optional<FileContents> found = ContentsOf(connection_, code);
-        if (!found) {
+        leftMidWrite = !found && mayRecover && writable && (code & 0xff) == SQLITE_READONLY;
+        if (!found && !leftMidWrite) {
             FailWith(code);
             return;
         }
-        contents = *found;
+        contents = found.value_or(FileContents{});
         if (contents.holder == Holder::AnotherProgram) {
             Fail(Problem("記録のデータベースではありません", path_));
             return;
         }
-        if (contents.version > kSchemaVersion) {
+        if (!leftMidWrite && contents.version > kSchemaVersion) {
             // Written by a newer game: read what this one understands, and never write, not even
             // the log that a newer copy left.
             state_ = RecordsState::ReadOnlyNewerSchema;
@@ -127,6 +151,19 @@ void RecordsConnection::Connect() {
     connection_ = Connection::Open(target_, Connection::Access::ReadWrite, code);
     if (!connection_) {
         FailWith(code);
+        return;
+    }
+    if (leftMidWrite) {
+        // The first read recovers the file, as any SQLite program that may write it would; then
+        // it is judged afresh, as a file at rest.
+        connection_.SetBusyTimeout(kBusyTimeoutMs);
+        const bool recovered = ContentsOf(connection_, code).has_value();
+        Disconnect();
+        if (!recovered) {
+            FailWith(code);
+            return;
+        }
+        Connect(use, false);
         return;
     }
     if (!exists && file_) {
@@ -208,11 +245,22 @@ bool RecordsConnection::Fail(std::string problem) {
 }
 
 bool RecordsConnection::FailWith(int code) {
-    // Read as immutable, a file that its owner writes meanwhile may look damaged for a moment.
-    if (!readAsImmutable_ && ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)) {
+    const bool damage = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+    if (damage && readAsImmutable_ && MarkOf(target_) != readFrom_) {
+        // Read as immutable, a file that its owner writes meanwhile may look damaged for a moment.
+        return Fail(Problem(Reason(SQLITE_BUSY), path_));
+    }
+    if (damage) {
         damaged_ = file_;
     }
     return Fail(Problem(Reason(code), path_));
+}
+
+bool RecordsConnection::ReadWasWhole() {
+    if (readAsImmutable_ && MarkOf(target_) != readFrom_) {
+        return Fail(Problem(Reason(SQLITE_BUSY), path_));
+    }
+    return true;
 }
 
 }  // namespace corvil::records

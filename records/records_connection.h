@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "records/history_file_checks.h"
 #include "records/sqlite_connection.h"
 
 namespace corvil::records {
@@ -17,9 +18,12 @@ class RecordsConnection {
   public:
     explicit RecordsConnection(std::filesystem::path path = {}) : path_(std::move(path)) {}
 
+    // What a use will do: a file found damaged is still read, in case it is whole again, but
+    // never written until another file stands at the path.
+    enum class Use { Read, Write };
     // Opens what the path names now, settles whether it is this game's history and brings it up
     // to date when it may be written; the state and the problem say what came of it.
-    void Connect();
+    void Connect(Use use);
     void Disconnect();
 
     const std::filesystem::path& path() const { return path_; }
@@ -37,6 +41,9 @@ class RecordsConnection {
     bool Fail(std::string problem);
     // Fails with the reason SQLite's `code` gives, and remembers a damaged file as damaged.
     bool FailWith(int code);
+    // After a read: false, with the reason, when the file was read as immutable and changed
+    // meanwhile, so that what was read may be torn.
+    bool ReadWasWhole();
 
   private:
     struct FileIdentity {
@@ -44,6 +51,8 @@ class RecordsConnection {
         friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
     };
 
+    // As Connect; a file left mid-write is recovered and judged again only when `mayRecover`.
+    void Connect(Use use, bool mayRecover);
     // Keeps the identity of the file at the path, counting a change.
     void NoteFile();
 
@@ -62,6 +71,8 @@ class RecordsConnection {
     std::optional<FileIdentity> damaged_;
     int filesSeen_ = 0;
     bool readAsImmutable_ = false;
+    // The file as an immutable read began.
+    std::optional<FileMark> readFrom_;
     bool newerTold_ = false;
 };
 

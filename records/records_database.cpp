@@ -10,9 +10,14 @@ namespace corvil::records {
 RecordsDatabase RecordsDatabase::Open(const std::filesystem::path& path) {
     RecordsDatabase database;
     database.opened_ = RecordsConnection(path);
-    database.opened_.Connect();
+    database.opened_.Connect(RecordsConnection::Use::Read);
     database.opened_.Disconnect();
     return database;
+}
+
+void RecordsDatabase::Reopen() {
+    opened_.Connect(RecordsConnection::Use::Write);
+    opened_.Disconnect();
 }
 
 RecordsState RecordsDatabase::state() const {
@@ -39,7 +44,7 @@ bool RecordsDatabase::BeginWrite() {
             return true;
         }
         opened_.connection().Execute("ROLLBACK");
-        opened_.Connect();
+        opened_.Connect(RecordsConnection::Use::Write);
     }
     return opened_.Fail(Problem(Reason(SQLITE_CANTOPEN), opened_.path()));
 }
@@ -61,7 +66,7 @@ bool RecordsDatabase::Add(const AttackRecord& record) {
     if (record.splitTenths.size() > static_cast<std::size_t>(kMostSplits)) {
         return false;
     }
-    opened_.Connect();
+    opened_.Connect(RecordsConnection::Use::Write);
     bool stored = false;
     if (BeginWrite()) {
         Statement& insert = opened_.insert();
@@ -90,7 +95,7 @@ std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
 
 bool RecordsDatabase::Each(Order order,
                            const std::function<void(const AttackRecord&)>& take) const {
-    opened_.Connect();
+    opened_.Connect(RecordsConnection::Use::Read);
     int code = SQLITE_OK;
     Statement select;
     if (opened_.selectAll()) {
@@ -115,11 +120,11 @@ bool RecordsDatabase::Each(Order order,
     if (code != SQLITE_DONE) {
         return opened_.FailWith(code);
     }
-    return true;
+    return opened_.ReadWasWhole();
 }
 
 bool RecordsDatabase::Clear() {
-    opened_.Connect();
+    opened_.Connect(RecordsConnection::Use::Write);
     bool cleared = false;
     if (BeginWrite()) {
         Statement& deleteAll = opened_.deleteAll();

@@ -47,6 +47,9 @@ class RecordsDatabase {
     // made; false on error, which also makes the state Unavailable.
     bool Each(Order order, const std::function<void(const AttackRecord&)>& take) const;
     bool Clear();  // deletes every attack (never touches the best time)
+    // Opens the path again for the next store, as Open does, remembering what this object found:
+    // a file found damaged stays unwritten until another file stands at the path.
+    void Reopen();
     // Counts the times a use found another file at the path than the use before it did.
     int filesSeen() const { return opened_.filesSeen(); }
 
