@@ -1,5 +1,6 @@
 // The benchmark of the attack history: storing one attack, opening and reading a history of a
-// hundred thousand, and summing it up; prints the rows of the results table and their notes.
+// hundred thousand, summing it up, and an attack's end over two million; prints the rows of the
+// results table and their notes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "history_fill.h"
 #include "records/attack_statistics.h"
+#include "records/attack_store.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
 #include "timing.h"
@@ -30,6 +32,11 @@ constexpr int kStored = 100000;
 constexpr int kRecordings = 200;
 constexpr int kOpenings = 15;
 constexpr double kRecordingTargetMs = 5;
+constexpr int kLarge = 2000000;
+constexpr int kRuns = 7;
+constexpr int kLaterEnds = 31;
+// An attack's end holds the window no longer than a frame.
+constexpr double kAttackEndTargetMs = 16;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvil_bench_records: %s\n", what.c_str());
@@ -123,6 +130,40 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // An attack's end over two million stored, as the game stores it with the records window
+    // closed: the first of a run opens and checks the file, as every store does.
+    const fs::path largeFile = work / "large.records.sqlite";
+    fs::remove(largeFile);
+    std::fprintf(stderr, "records: storing %d attacks...\n", kLarge);
+    if (const std::string problem = corvil::bench::FillHistory(largeFile, kLarge, Attack);
+        !problem.empty()) {
+        Fail("cannot store: " + problem);
+    }
+    std::vector<double> largeOpening, firstEnd, laterEnd;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = Clock::now();
+        if (RecordsDatabase::Open(largeFile).state() != RecordsState::Ready) {
+            Fail("cannot open " + largeFile.string());
+        }
+        largeOpening.push_back(MsSince(start));
+        corvil::records::AttackStore store([&largeFile] { return largeFile; });
+        start = Clock::now();
+        if (!store.Store(Attack(kLarge + run))) {
+            Fail("cannot store: " + store.database().problem());
+        }
+        firstEnd.push_back(MsSince(start));
+    }
+    {
+        corvil::records::AttackStore store([&largeFile] { return largeFile; });
+        for (int k = 0; k < kLaterEnds; ++k) {
+            const auto start = Clock::now();
+            if (!store.Store(Attack(kLarge + kRuns + k))) {
+                Fail("cannot store: " + store.database().problem());
+            }
+            laterEnd.push_back(MsSince(start));
+        }
+    }
+
     const auto row = [](const char* name, double ms, const char* target, const char* verdict) {
         std::printf("| %s | %.2f | – | – | %s | %s |\n", name, ms, target, verdict);
     };
@@ -138,6 +179,18 @@ int main(int argc, char* argv[]) {
         Median(firstRecording), "< 5 ms", verdict(firstRecording).c_str());
     row("Opening and reading 100 000 stored attacks (ms)", Median(reading), "for the record", "–");
     row("Summary and chart series of 100 000 attacks (ms)", Median(summing), "for the record", "–");
+    const auto endVerdict = [](const std::vector<double>& times) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s (worst %.2f ms)",
+                      Worst(times) < kAttackEndTargetMs ? "met" : "**missed**", Worst(times));
+        return std::string(text);
+    };
+    row("An attack's end, 2 000 000 stored, records window closed: the first of a run (ms)",
+        Median(firstEnd), "< 16 ms", endVerdict(firstEnd).c_str());
+    row("An attack's end, 2 000 000 stored, records window closed: a later one (ms)",
+        Median(laterEnd), "< 16 ms", endVerdict(laterEnd).c_str());
+    row("Opening and checking a history of 2 000 000 attacks (ms)", Median(largeOpening),
+        "for the record", "–");
     std::printf(
         "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
         "attacks in the temporary folder, then %d attacks stored one by one through one "
@@ -149,6 +202,14 @@ int main(int argc, char* argv[]) {
         "at the end of the first attack or when the records window opens, never before its "
         "window is shown, so start-up above includes none of it.\n",
         kStored, kRecordings, kOpenings, loadMs, read);
+    std::printf(
+        "- An attack's end over a history of %d attacks (%.0f MiB), the records window closed, "
+        "through the game's store: %d times the first of a run (a new store, which opens and "
+        "checks the file and then stores), then %d later ends through one store; medians, the "
+        "worst beside the verdict. Each store opens the file, checks it, stores, writes the log "
+        "back into the file (syncing it to the disk) and closes it; the row below them is the "
+        "opening and the check alone.\n",
+        kLarge, static_cast<double>(fs::file_size(largeFile)) / (1024 * 1024), kRuns, kLaterEnds);
     if (argc <= 1) {
         fs::remove_all(work);
     }
