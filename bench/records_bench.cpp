@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "history_fill.h"
+#include "records/attack_recorder.h"
 #include "records/attack_statistics.h"
-#include "records/attack_store.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
 #include "timing.h"
@@ -130,37 +130,47 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    // An attack's end over two million stored, as the game stores it with the records window
-    // closed: the first of a run opens and checks the file, as every store does.
-    const fs::path largeFile = work / "large.records.sqlite";
+    // An attack's end over two million stored, as the game ends one with the records window
+    // closed: the recorder hands the attack to its own thread, which opens and checks the file
+    // and stores it; the time the window waits for the database after that is the store's.
+    const fs::path largeFolder = work / "large";
+    fs::create_directories(largeFolder);
+    const fs::path largeFile = largeFolder / "corvil.records.sqlite";
     fs::remove(largeFile);
     std::fprintf(stderr, "records: storing %d attacks...\n", kLarge);
     if (const std::string problem = corvil::bench::FillHistory(largeFile, kLarge, Attack);
         !problem.empty()) {
         Fail("cannot store: " + problem);
     }
-    std::vector<double> largeOpening, firstEnd, laterEnd;
-    for (int run = 0; run < kRuns; ++run) {
+    std::vector<double> largeOpening, firstEnd, firstStore, laterEnd, laterStore;
+    const auto endAnAttack = [](corvil::records::AttackRecorder& recorder,
+                                std::vector<double>& ends, std::vector<double>& stores) {
+        recorder.Take({corvil::AttackEventKind::PassedCountdown, 0});
+        for (const std::int32_t answer : {100, 200, 300}) {
+            recorder.Take({corvil::AttackEventKind::Answered, answer});
+        }
         auto start = Clock::now();
+        recorder.Take({corvil::AttackEventKind::Won, 300});
+        ends.push_back(MsSince(start));
+        start = Clock::now();
+        if (recorder.database().state() != RecordsState::Ready) {
+            Fail("cannot store: " + recorder.database().problem());
+        }
+        stores.push_back(MsSince(start));
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = Clock::now();
         if (RecordsDatabase::Open(largeFile).state() != RecordsState::Ready) {
             Fail("cannot open " + largeFile.string());
         }
         largeOpening.push_back(MsSince(start));
-        corvil::records::AttackStore store([&largeFile] { return largeFile; });
-        start = Clock::now();
-        if (!store.Store(Attack(kLarge + run))) {
-            Fail("cannot store: " + store.database().problem());
-        }
-        firstEnd.push_back(MsSince(start));
+        corvil::records::AttackRecorder recorder(largeFolder / "corvil", [] {});
+        endAnAttack(recorder, firstEnd, firstStore);
     }
     {
-        corvil::records::AttackStore store([&largeFile] { return largeFile; });
+        corvil::records::AttackRecorder recorder(largeFolder / "corvil", [] {});
         for (int k = 0; k < kLaterEnds; ++k) {
-            const auto start = Clock::now();
-            if (!store.Store(Attack(kLarge + kRuns + k))) {
-                Fail("cannot store: " + store.database().problem());
-            }
-            laterEnd.push_back(MsSince(start));
+            endAnAttack(recorder, laterEnd, laterStore);
         }
     }
 
@@ -189,6 +199,10 @@ int main(int argc, char* argv[]) {
         Median(firstEnd), "< 16 ms", endVerdict(firstEnd).c_str());
     row("An attack's end, 2 000 000 stored, records window closed: a later one (ms)",
         Median(laterEnd), "< 16 ms", endVerdict(laterEnd).c_str());
+    row("Its store on the recorder's thread, 2 000 000 stored: the first of a run (ms)",
+        Median(firstStore), "for the record", "–");
+    row("Its store on the recorder's thread, 2 000 000 stored: a later one (ms)",
+        Median(laterStore), "for the record", "–");
     row("Opening and checking a history of 2 000 000 attacks (ms)", Median(largeOpening),
         "for the record", "–");
     std::printf(
@@ -204,11 +218,12 @@ int main(int argc, char* argv[]) {
         kStored, kRecordings, kOpenings, loadMs, read);
     std::printf(
         "- An attack's end over a history of %d attacks (%.0f MiB), the records window closed, "
-        "through the game's store: %d times the first of a run (a new store, which opens and "
-        "checks the file and then stores), then %d later ends through one store; medians, the "
-        "worst beside the verdict. Each store opens the file, checks it, stores, writes the log "
-        "back into the file (syncing it to the disk) and closes it; the row below them is the "
-        "opening and the check alone.\n",
+        "through the game's recorder: %d times the first of a run (a new recorder), then %d "
+        "later ends through one recorder; medians, the worst beside the verdict. The end is "
+        "the won attack handed to the recorder, which stores it on its own thread; its store "
+        "is the time from then until the database can be used again (opening and checking the "
+        "file, storing, writing the log back into the file, syncing it to the disk, closing), "
+        "and the last row the opening and the check alone.\n",
         kLarge, static_cast<double>(fs::file_size(largeFile)) / (1024 * 1024), kRuns, kLaterEnds);
     if (argc <= 1) {
         fs::remove_all(work);

@@ -16,16 +16,19 @@ RecordsDatabase RecordsDatabase::Open(const std::filesystem::path& path) {
 }
 
 void RecordsDatabase::Reopen() {
+    const std::lock_guard lock(*use_);
     opened_.Connect(RecordsConnection::Use::Write);
     opened_.Disconnect();
 }
 
 RecordsState RecordsDatabase::state() const {
+    const std::lock_guard lock(*use_);
     return opened_.state() == RecordsState::Ready && !unstored_.empty() ? RecordsState::Unavailable
                                                                         : opened_.state();
 }
 
-const std::string& RecordsDatabase::problem() const {
+std::string RecordsDatabase::problem() const {
+    const std::lock_guard lock(*use_);
     return opened_.state() == RecordsState::Ready && !unstored_.empty() ? unstored_
                                                                         : opened_.problem();
 }
@@ -62,7 +65,18 @@ bool RecordsDatabase::EndWrite(int code) {
     return true;
 }
 
+std::int64_t RecordsDatabase::lastAddedId() const {
+    const std::lock_guard lock(*use_);
+    return lastAddedId_;
+}
+
+int RecordsDatabase::filesSeen() const {
+    const std::lock_guard lock(*use_);
+    return opened_.filesSeen();
+}
+
 bool RecordsDatabase::Add(const AttackRecord& record) {
+    const std::lock_guard lock(*use_);
     if (record.splitTenths.size() > static_cast<std::size_t>(kMostSplits)) {
         return false;
     }
@@ -85,6 +99,7 @@ bool RecordsDatabase::Add(const AttackRecord& record) {
 }
 
 std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
+    const std::lock_guard lock(*use_);
     std::vector<AttackRecord> attacks;
     if (!Each(Order::NewestFirst,
               [&attacks](const AttackRecord& attack) { attacks.push_back(attack); })) {
@@ -95,6 +110,7 @@ std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
 
 bool RecordsDatabase::Each(Order order,
                            const std::function<void(const AttackRecord&)>& take) const {
+    const std::lock_guard lock(*use_);
     opened_.Connect(RecordsConnection::Use::Read);
     int code = SQLITE_OK;
     Statement select;
@@ -124,6 +140,7 @@ bool RecordsDatabase::Each(Order order,
 }
 
 bool RecordsDatabase::Clear() {
+    const std::lock_guard lock(*use_);
     opened_.Connect(RecordsConnection::Use::Write);
     bool cleared = false;
     if (BeginWrite()) {

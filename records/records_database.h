@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,14 +34,16 @@ class RecordsDatabase {
 
     // Each use below opens what the path names at that moment and closes it again, so that
     // between uses the file holds the whole history, with no log beside it, and a file deleted,
-    // replaced or restored from a backup in the meantime is the one used next.
+    // replaced or restored from a backup in the meantime is the one used next. The uses may come
+    // from two threads, one at a time: the game stores attacks on a thread of their own while
+    // the records window reads.
     RecordsState state() const;
-    const std::string& problem() const;  // "" when Ready
+    std::string problem() const;  // "" when Ready
     // false when not stored (problem() says why, and the state stays Unavailable until an attack
     // is stored), or when the record holds more than three splits.
     bool Add(const AttackRecord& record);
     // The row id the latest Add gave its attack.
-    std::int64_t lastAddedId() const { return lastAddedId_; }
+    std::int64_t lastAddedId() const;
     // Every attack, newest first; nullopt on error, which also makes the state Unavailable.
     std::optional<std::vector<AttackRecord>> All() const;
     enum class Order { NewestFirst, OldestFirst };
@@ -51,7 +55,7 @@ class RecordsDatabase {
     // a file found damaged stays unwritten until another file stands at the path.
     void Reopen();
     // Counts the times a use found another file at the path than the use before it did.
-    int filesSeen() const { return opened_.filesSeen(); }
+    int filesSeen() const;
 
   private:
     RecordsDatabase() = default;
@@ -60,6 +64,8 @@ class RecordsDatabase {
     // Commits when `code` is SQLITE_OK, else rolls back; the file then holds the whole history.
     bool EndWrite(int code);
 
+    // One use at a time; recursive, as All reads through Each.
+    std::unique_ptr<std::recursive_mutex> use_ = std::make_unique<std::recursive_mutex>();
     // Each use connects anew, reads included.
     mutable RecordsConnection opened_;
     // Why the latest attack was not stored, which stands until one is: the history shown then
