@@ -35,6 +35,34 @@ std::optional<std::int64_t> PragmaInteger(const Connection& connection, const ch
     return statement.Integer(0);
 }
 
+// Whether the header counts more pages than the file holds, judged at once.
+bool HeaderCountsMorePages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 100> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
+        return false;  // shorter than a header, which SQLite refuses itself
+    }
+    const auto number = [&header](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t k = 0; k < bytes; ++k) {
+            value = value << 8 | header[at + k];
+        }
+        return value;
+    };
+    constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+    if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic) {
+        return false;
+    }
+    // The page count holds only when the write that set it also set "version valid for".
+    if (number(24, 4) != number(92, 4)) {
+        return false;
+    }
+    const std::uint64_t pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    return !error && size < number(28, 4) * pageSize;
+}
+
 }  // namespace
 
 std::optional<FileContents> ContentsOf(const Connection& connection, int& code) {
@@ -99,37 +127,6 @@ std::optional<FileMark> MarkOf(const fs::path& file) {
     mark.logHoldsPages = stat((file.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0;
     return mark;
 }
-
-namespace {
-
-bool HeaderCountsMorePages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<unsigned char, 100> header{};
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
-        return false;  // shorter than a header, which SQLite refuses itself
-    }
-    const auto number = [&header](std::size_t at, std::size_t bytes) {
-        std::uint64_t value = 0;
-        for (std::size_t k = 0; k < bytes; ++k) {
-            value = value << 8 | header[at + k];
-        }
-        return value;
-    };
-    constexpr std::string_view kMagic{"SQLite format 3\0", 16};
-    if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic) {
-        return false;
-    }
-    // The page count holds only when the write that set it also set "version valid for".
-    if (number(24, 4) != number(92, 4)) {
-        return false;
-    }
-    const std::uint64_t pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    return !error && size < number(28, 4) * pageSize;
-}
-
-}  // namespace
 
 bool CutShort(const fs::path& file) {
     const std::optional<FileMark> before = MarkOf(file);

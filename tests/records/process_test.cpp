@@ -5,14 +5,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -260,7 +257,7 @@ TEST_P(KilledAtEveryWrite, TheNextStartUsesTheFile) {
     const long writes = NumberAfter(whole.output, "after");
     ASSERT_GT(writes, 3) << whole.output;
 
-    std::vector<std::string> unusable;
+    std::string unusable;
     for (long kill = 1; kill <= writes; ++kill) {
         restore();
         const settings_test::HelperResult killed = settings_test::RunHelper(
@@ -270,8 +267,8 @@ TEST_P(KilledAtEveryWrite, TheNextStartUsesTheFile) {
         const std::optional<std::vector<AttackRecord>> all = next.All();
         const bool stored = next.Add(ExpectedAttack(1, 0));
         if (!all || !stored) {
-            unusable.push_back("kill " + std::to_string(kill) + " of " + std::to_string(writes) +
-                               ": " + next.problem());
+            unusable += "kill " + std::to_string(kill) + " of " + std::to_string(writes) + ": " +
+                        next.problem() + "\n";
             continue;
         }
         // The killed store's attack is whole or missing; the next start's is there.
@@ -280,7 +277,7 @@ TEST_P(KilledAtEveryWrite, TheNextStartUsesTheFile) {
             << "kill " << kill << " left " << mine.size() << " attacks";
         EXPECT_EQ(IntegrityOf(file), "ok") << "kill " << kill;
     }
-    EXPECT_TRUE(unusable.empty()) << ::testing::PrintToString(unusable);
+    EXPECT_EQ(unusable, "") << "the next start could not use the file";
 }
 
 const KillCase kKillCases[] = {
