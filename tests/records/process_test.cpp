@@ -410,6 +410,49 @@ TEST_F(PermissionTest, AnotherUsersReadInASharedFolderLeavesNothingThatBlocksThe
     EXPECT_NE(owner.find("read 2\n"), std::string::npos) << owner;
 }
 
+// A history the player cannot write, read while its owner's copy has stored an attack that is
+// still only in the log beside it: the reading says that another copy uses the file, changes and
+// makes nothing, and once the owner's copy has written the log back, the next reading has it all.
+TEST_F(PermissionTest, AHistoryItsOwnerIsWritingIsReadOnceTheWriteIsDone) {
+    const fs::path folder = directory.path() / "history";
+    fs::create_directory(folder);
+    const fs::path file = folder / "corvil.records.sqlite";
+    StoreAttacks(file, 3);
+    sqlite3* owner = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(owner,
+                           "PRAGMA wal_autocheckpoint = 0;"
+                           "INSERT INTO attacks (started_utc, outcome, total_tenths)"
+                           " VALUES ('2026-12-21T00:00:00Z', 'won', 77)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    const auto closeToThePlayer = [&](bool closed) {
+        const fs::perms write =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        const fs::perm_options how = closed ? fs::perm_options::remove : fs::perm_options::add;
+        fs::permissions(file, closed ? write : fs::perms::owner_write, how);
+        fs::permissions(folder, closed ? write : fs::perms::owner_write, how);
+    };
+    closeToThePlayer(true);
+    const std::string before = ReadBytes(file);
+    const std::vector<std::string> entries = Entries(folder);
+    const std::string during = Probe(file);
+    EXPECT_NE(during.find("read failed\n"), std::string::npos) << during;
+    EXPECT_NE(during.find("problem ほかのコピーが使用中です: " + file.string()), std::string::npos)
+        << during;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Entries(folder), entries);
+
+    closeToThePlayer(false);
+    ASSERT_EQ(sqlite3_close(owner), SQLITE_OK);
+    closeToThePlayer(true);
+    const std::string after = Probe(file);
+    closeToThePlayer(false);
+    EXPECT_NE(after.find("read 4\n"), std::string::npos) << after;
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"corvil.records.sqlite"});
+}
+
 TEST_F(PermissionTest, AFolderClosedToThePlayerRefusesTheAttack) {
     const fs::path closed = directory.path() / "closed";
     fs::create_directory(closed);
