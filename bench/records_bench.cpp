@@ -1,5 +1,6 @@
 // The benchmark of the attack history: storing one attack, opening and reading a history of a
-// hundred thousand, and summing it up; prints the rows of the results table and their notes.
+// hundred thousand, summing it up, and an attack's end over two million; prints the rows of the
+// results table and their notes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "history_fill.h"
 #include "records/attack_history.h"
+#include "records/attack_recorder.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
 #include "timing.h"
@@ -30,6 +32,11 @@ constexpr int kStored = 100000;
 constexpr int kRecordings = 200;
 constexpr int kOpenings = 15;
 constexpr double kRecordingTargetMs = 5;
+constexpr int kLarge = 2000000;
+constexpr int kRuns = 7;
+constexpr int kLaterEnds = 31;
+// An attack's end holds the window no longer than a frame.
+constexpr double kAttackEndTargetMs = 16;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvil_bench_records: %s\n", what.c_str());
@@ -123,6 +130,50 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // An attack's end over two million stored, as the game ends one with the records window
+    // closed: the recorder hands the attack to its own thread, which opens and checks the file
+    // and stores it; the time the window waits for the database after that is the store's.
+    const fs::path largeFolder = work / "large";
+    fs::create_directories(largeFolder);
+    const fs::path largeFile = largeFolder / "corvil.records.sqlite";
+    fs::remove(largeFile);
+    std::fprintf(stderr, "records: storing %d attacks...\n", kLarge);
+    if (const std::string problem = corvil::bench::FillHistory(largeFile, kLarge, Attack);
+        !problem.empty()) {
+        Fail("cannot store: " + problem);
+    }
+    std::vector<double> largeOpening, firstEnd, firstStore, laterEnd, laterStore;
+    const auto endAnAttack = [](corvil::records::AttackRecorder& recorder,
+                                std::vector<double>& ends, std::vector<double>& stores) {
+        recorder.Take({corvil::AttackEventKind::PassedCountdown, 0});
+        for (const std::int32_t answer : {100, 200, 300}) {
+            recorder.Take({corvil::AttackEventKind::Answered, answer});
+        }
+        auto start = Clock::now();
+        recorder.Take({corvil::AttackEventKind::Won, 300});
+        ends.push_back(MsSince(start));
+        start = Clock::now();
+        if (recorder.database().state() != RecordsState::Ready) {
+            Fail("cannot store: " + recorder.database().problem());
+        }
+        stores.push_back(MsSince(start));
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = Clock::now();
+        if (RecordsDatabase::Open(largeFile).state() != RecordsState::Ready) {
+            Fail("cannot open " + largeFile.string());
+        }
+        largeOpening.push_back(MsSince(start));
+        corvil::records::AttackRecorder recorder(largeFolder / "corvil", [] {});
+        endAnAttack(recorder, firstEnd, firstStore);
+    }
+    {
+        corvil::records::AttackRecorder recorder(largeFolder / "corvil", [] {});
+        for (int k = 0; k < kLaterEnds; ++k) {
+            endAnAttack(recorder, laterEnd, laterStore);
+        }
+    }
+
     const auto row = [](const char* name, double ms, const char* target, const char* verdict) {
         std::printf("| %s | %.2f | – | – | %s | %s |\n", name, ms, target, verdict);
     };
@@ -138,6 +189,22 @@ int main(int argc, char* argv[]) {
         Median(firstRecording), "< 5 ms", verdict(firstRecording).c_str());
     row("Opening and reading 100 000 stored attacks (ms)", Median(reading), "for the record", "–");
     row("Summary and chart series of 100 000 attacks (ms)", Median(summing), "for the record", "–");
+    const auto endVerdict = [](const std::vector<double>& times) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s (worst %.2f ms)",
+                      Worst(times) < kAttackEndTargetMs ? "met" : "**missed**", Worst(times));
+        return std::string(text);
+    };
+    row("An attack's end, 2 000 000 stored, records window closed: the first of a run (ms)",
+        Median(firstEnd), "< 16 ms", endVerdict(firstEnd).c_str());
+    row("An attack's end, 2 000 000 stored, records window closed: a later one (ms)",
+        Median(laterEnd), "< 16 ms", endVerdict(laterEnd).c_str());
+    row("Its store on the recorder's thread, 2 000 000 stored: the first of a run (ms)",
+        Median(firstStore), "for the record", "–");
+    row("Its store on the recorder's thread, 2 000 000 stored: a later one (ms)",
+        Median(laterStore), "for the record", "–");
+    row("Opening and checking a history of 2 000 000 attacks (ms)", Median(largeOpening),
+        "for the record", "–");
     std::printf(
         "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
         "attacks in the temporary folder, then %d attacks stored one by one through one "
@@ -150,6 +217,15 @@ int main(int argc, char* argv[]) {
         "at the end of the first attack or when the records window opens, never before its "
         "window is shown, so start-up above includes none of it.\n",
         kStored, kRecordings, kOpenings, loadMs, read);
+    std::printf(
+        "- An attack's end over a history of %d attacks (%.0f MiB), the records window closed, "
+        "through the game's recorder: %d times the first of a run (a new recorder), then %d "
+        "later ends through one recorder; medians, the worst beside the verdict. The end is "
+        "the won attack handed to the recorder, which stores it on its own thread; its store "
+        "is the time from then until the database can be used again (opening and checking the "
+        "file, storing, writing the log back into the file, syncing it to the disk, closing), "
+        "and the last row the opening and the check alone.\n",
+        kLarge, static_cast<double>(fs::file_size(largeFile)) / (1024 * 1024), kRuns, kLaterEnds);
     if (argc <= 1) {
         fs::remove_all(work);
     }

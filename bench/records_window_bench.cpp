@@ -165,7 +165,7 @@ int main(int argc, char* argv[]) {
     // as below, then attacks ended with the window open, each stored as the game stores it and
     // added to the window, to the end of the repaint of its table and chart.
     std::vector<double> millionOpening;
-    std::vector<double> attackEnds;
+    std::vector<double> attackEnds, attackStores;
     long peakKib = 0;
     long residentKib = 0;
     {
@@ -197,11 +197,14 @@ int main(int argc, char* argv[]) {
         std::mt19937 random(23);
         for (int k = 0; k < kAttackEnds; ++k) {
             AttackRecord attack = Attack(kMillion + k, random);
-            const auto start = Clock::now();
+            // The game stores on the recorder's thread; the window's thread then adds the attack.
+            auto start = Clock::now();
             store.Store(attack);
             if (!store.storedAlone()) {
                 Fail("cannot store: " + store.database().problem());
             }
+            attackStores.push_back(MsSince(start));
+            start = Clock::now();
             window->AddStored(*store.storedAlone());
             table->viewport()->repaint();
             chart->repaint();
@@ -313,6 +316,10 @@ int main(int argc, char* argv[]) {
         "< 16 ms | %s (worst %.2f ms) |\n",
         Median(attackEnds), Worst(attackEnds) < 16 ? "met" : "**missed**", Worst(attackEnds));
     std::printf(
+        "| Its store on the recorder's thread, 1 000 000 attacks (ms) | %.2f | – | – | for the "
+        "record | – |\n",
+        Median(attackStores));
+    std::printf(
         "\n- The records window (`corvil_bench_records_window`, runs alone too) on its own "
         "Xvfb, its size as it opens (%d×%d px): opened %d times over a database of %d attacks, "
         "each time by a new main window's menu handler once that window was painted, from the "
@@ -327,10 +334,11 @@ int main(int argc, char* argv[]) {
     std::printf(
         "- The records window over 1 000 000 attacks, first in the same process: opened %d "
         "times in one main window, as above (the window read again at each opening). Then %d "
-        "attacks ended with the window open, each timed from the store (the game's own path: "
-        "opening the database, storing, writing the log back into the file, closing) through "
-        "adding it to the window's table, summary and chart, to the end of the table's and the "
-        "chart's repaint; median with the worst beside its verdict. Peak memory is the "
+        "attacks ended with the window open: each stored first as the recorder's thread stores "
+        "it (opening the database, storing, writing the log back into the file, closing; the "
+        "row of its store), then timed on the window's thread from adding it to the window's "
+        "table, summary and chart to the end of the table's and the chart's repaint; median with "
+        "the worst beside its verdict. Peak memory is the "
         "process's `VmHWM` after all of that (the main window and the records window "
         "together).\n",
         kMillionOpenings, kAttackEnds);

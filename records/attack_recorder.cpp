@@ -16,8 +16,49 @@ AttackRecorder::AttackRecorder(std::filesystem::path executable, std::function<v
       // Beside the settings file the game writes, by the settings library's own rule.
       store_([this] { return GameRecordsFile(SettingsFileFor(executable_), executable_); }) {}
 
+AttackRecorder::~AttackRecorder() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (storer_.joinable()) {
+        storer_.join();
+    }
+}
+
 RecordsDatabase& AttackRecorder::database() {
+    std::unique_lock lock(mutex_);
+    AwaitTried(lock);
     return store_.database();
+}
+
+std::optional<AttackRecord> AttackRecorder::storedAlone() const {
+    const std::lock_guard lock(mutex_);
+    return store_.storedAlone();
+}
+
+void AttackRecorder::AwaitTried(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return ended_.empty() && !storing_; });
+}
+
+void AttackRecorder::StoreInTurn() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !ended_.empty(); });
+        if (ended_.empty()) {
+            return;
+        }
+        AttackRecord record = std::move(ended_.front());
+        ended_.pop_front();
+        storing_ = true;
+        store_.Store(std::move(record));
+        lock.unlock();
+        recorded_();
+        lock.lock();
+        storing_ = false;
+        changed_.notify_all();
+    }
 }
 
 void AttackRecorder::Take(const AttackEvent& event) {
@@ -42,13 +83,17 @@ void AttackRecorder::Take(const AttackEvent& event) {
 
 void AttackRecorder::Abandon(std::int32_t clockTenths) {
     Store(AttackOutcome::Abandoned, clockTenths);
+    std::unique_lock lock(mutex_);
+    AwaitTried(lock);
 }
 
 void AttackRecorder::Store(AttackOutcome outcome, std::int32_t totalTenths) {
     std::vector<std::int32_t> splits = std::exchange(splits_, {});
+    std::unique_lock lock(mutex_);
     // An attack won or abandoned before its clock ran is no attack of the history; an earlier
     // one may still wait for the database.
     if (!underWay_) {
+        AwaitTried(lock);
         store_.StoreWaiting();
         return;
     }
@@ -56,8 +101,12 @@ void AttackRecorder::Store(AttackOutcome outcome, std::int32_t totalTenths) {
     record.outcome = outcome;
     record.totalTenths = totalTenths;
     record.splitTenths = std::move(splits);
-    store_.Store(std::move(record));
-    recorded_();
+    ended_.push_back(std::move(record));
+    if (!storer_.joinable()) {
+        storer_ = std::thread([this] { StoreInTurn(); });
+    }
+    lock.unlock();
+    changed_.notify_all();
 }
 
 }  // namespace corvil::records

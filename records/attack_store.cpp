@@ -9,9 +9,21 @@ namespace corvil::records {
 AttackStore::AttackStore(std::function<std::filesystem::path()> file) : file_(std::move(file)) {}
 
 RecordsDatabase& AttackStore::database() {
+    // An attack that waits is tried first, which opens the file again itself.
+    const bool tried = !waiting_.empty();
     StoreWaiting();
+    // A file that failed at its last use may be fine by now: a failed read is tried again.
+    if (!database_ || (!tried && database_->state() == RecordsState::Unavailable)) {
+        OpenedAgain();
+    }
+    return *database_;
+}
+
+RecordsDatabase& AttackStore::OpenedAgain() {
     if (!database_) {
         database_.emplace(RecordsDatabase::Open(file_()));
+    } else {
+        database_->Reopen();
     }
     return *database_;
 }
@@ -32,11 +44,10 @@ bool AttackStore::StoreWaiting() {
     if (waiting_.empty()) {
         return true;
     }
-    // A file locked, damaged or out of reach at the last try may be fine by now.
-    if (!database_) {
-        database_.emplace(RecordsDatabase::Open(file_()));
-    } else if (database_->state() == RecordsState::Unavailable) {
-        *database_ = RecordsDatabase::Open(file_());
+    // A file locked or out of reach at the last try may be fine by now; one found damaged stays
+    // unwritten until another file stands at the path.
+    if (!database_ || database_->state() == RecordsState::Unavailable) {
+        OpenedAgain();
     }
     while (!waiting_.empty()) {
         if (!database_->Add(waiting_.front())) {

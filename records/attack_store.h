@@ -18,8 +18,8 @@ class AttackStore {
     // `file` names the database each time it is opened.
     explicit AttackStore(std::function<std::filesystem::path()> file);
 
-    // The database, opened on first use; one that failed is opened again in the same object, so
-    // that a reference to it stays good. Attacks that wait are stored first.
+    // The database, opened on first use; one that failed is opened again at each call, in the
+    // same object, so that a reference to it stays good. Attacks that wait are stored first.
     RecordsDatabase& database();
 
     // Keeps `record` and stores every attack that waits, oldest first; true when none waits.
@@ -33,6 +33,9 @@ class AttackStore {
     const std::optional<AttackRecord>& storedAlone() const { return storedAlone_; }
 
   private:
+    // The database opened now, in the same object, which keeps what it found before.
+    RecordsDatabase& OpenedAgain();
+
     std::function<std::filesystem::path()> file_;
     std::optional<RecordsDatabase> database_;
     std::deque<AttackRecord> waiting_;

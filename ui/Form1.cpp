@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMetaObject>
 #include <QTimer>
 #include <QToolTip>
 
@@ -97,8 +98,11 @@ GameHooks Form1::Hooks() {
 
 void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings& stored) {
     place_->OpenAt(stored.place);
-    recorder_ = std::make_unique<records::AttackRecorder>(options_.executable,
-                                                          [this] { emit attackRecorded(); });
+    // The recorder stores on a thread of its own; the window hears of it on its own thread.
+    recorder_ = std::make_unique<records::AttackRecorder>(options_.executable, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit attackRecorded(); }, Qt::QueuedConnection);
+    });
     frmMenu_ = std::make_unique<frmMenu>([this] { ShutDown(); });
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
     connect(frmMenu_.get(), &frmMenu::recordsChosen, this, &Form1::ShowRecords);

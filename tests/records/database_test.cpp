@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/attack_store.h"
 #include "tests/records/records_test_support.h"
 #include "tests/settings/test_support.h"
 
@@ -505,6 +506,62 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest, ::testing::ValuesIn(kDamageCas
                          [](const ::testing::TestParamInfo<DamageCase>& test) {
                              return settings_test::TestName(test.param.name);
                          });
+
+// A reading refused, the file being damaged, is tried again at the next: once the file is whole
+// again, in place, it is read.
+TEST_F(DatabaseTest, ARefusedReadingIsTriedAgainAtTheNext) {
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        for (int index = 0; index < 50; ++index) {
+            ASSERT_TRUE(database.Add(ExpectedAttack(0, index)));
+        }
+    }
+    const std::string whole = ReadBytes(file);
+    fs::resize_file(file, whole.size() - 100);
+    AttackStore store([this] { return file; });
+    EXPECT_FALSE(store.database().All());
+    EXPECT_NE(store.database().problem().find("ファイルが壊れています"), std::string::npos);
+    WriteBytes(file, whole);
+    const std::optional<std::vector<AttackRecord>> all = store.database().All();
+    ASSERT_TRUE(all) << store.database().problem();
+    EXPECT_EQ(all->size(), 50u);
+}
+
+// A history whose damage a reading found, as the records window shows it: the attack that ends
+// next, by time-out, is not written into it but waits, and goes into the next file at the path.
+TEST_F(DatabaseTest, AFileFoundDamagedIsNeverWrittenUntilAnotherStandsAtItsPath) {
+    {
+        RecordsDatabase database = RecordsDatabase::Open(file);
+        for (int index = 0; index < 600; ++index) {
+            ASSERT_TRUE(database.Add(ExpectedAttack(0, index)));
+        }
+    }
+    constexpr std::size_t kPage = 4096;
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 5 * kPage);
+    bytes.replace(3 * kPage, kPage, RandomBytes(kPage, 17));  // page 4, a leaf of the table
+    WriteBytes(file, bytes);
+
+    AttackStore store([this] { return file; });
+    EXPECT_FALSE(store.database().All());
+    EXPECT_EQ(store.database().state(), RecordsState::Unavailable);
+    EXPECT_NE(store.database().problem().find("ファイルが壊れています"), std::string::npos)
+        << store.database().problem();
+    AttackRecord timeUp = ExpectedAttack(2, 0);
+    timeUp.outcome = AttackOutcome::TimeUp;
+    EXPECT_FALSE(store.Store(timeUp));
+    EXPECT_EQ(store.waiting(), 1u);
+    // The window read again: still refused, and still nothing written.
+    EXPECT_FALSE(store.database().All());
+    EXPECT_EQ(store.waiting(), 1u);
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the damaged file was written";
+
+    fs::remove(file);
+    EXPECT_TRUE(store.StoreWaiting()) << store.database().problem();
+    const std::optional<std::vector<AttackRecord>> all = store.database().All();
+    ASSERT_TRUE(all) << store.database().problem();
+    EXPECT_EQ(WithoutIds(*all), std::vector<AttackRecord>{timeUp});
+}
 
 }  // namespace
 }  // namespace corvil::records

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/attack_store.h"
 #include "records/records_database.h"
 #include "tests/records/records_test_support.h"
 #include "tests/settings/test_support.h"
@@ -22,6 +23,7 @@ namespace {
 
 using records_test::ExpectedAttack;
 using settings_test::CloseInput;
+using settings_test::Entries;
 using settings_test::Finish;
 using settings_test::HelperProcess;
 using settings_test::ReadBytes;
@@ -161,6 +163,133 @@ TEST(TwoCopies, StoringAtOnceIntoANewFileLosesNothing) {
     }
 }
 
+// A history that spans many pages, written in one process, as a player's would be after a while.
+void StoreAttacks(const fs::path& file, int count) {
+    RecordsDatabase database = RecordsDatabase::Open(file);
+    for (int index = 0; index < count; ++index) {
+        ASSERT_TRUE(database.Add(ExpectedAttack(0, index))) << database.problem();
+    }
+}
+
+// The number after `word` in the helper's report, -1 when it is not there.
+long NumberAfter(const std::string& said, const std::string& word) {
+    const std::size_t at = said.find(word + " ");
+    return at == std::string::npos ? -1 : std::stol(said.substr(at + word.size() + 1));
+}
+
+// One writer storing attack after attack, each ending with the log written back into the file,
+// while three readers open and read the whole history again and again: a reader may meet the
+// file at any point of a write, and never takes it for a damaged one.
+TEST(ReadersDuringWrites, NeverTakeAHealthyFileForADamagedOne) {
+    constexpr int kReaders = 3;
+    constexpr int kSeconds = 6;
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "corvil.records.sqlite";
+    StoreAttacks(file, 200);
+    HelperProcess writer = StartHelper({"add", file.string(), "1", "1000000"});
+    std::vector<HelperProcess> readers;
+    for (int reader = 0; reader < kReaders; ++reader) {
+        readers.push_back(
+            StartHelper({"read-repeatedly", file.string(), std::to_string(kSeconds)}));
+    }
+    CloseInput(writer);
+    // The writer reports each attack it stores; read away, so that it never waits for the pipe.
+    std::string written;
+    std::thread drain([&writer, &written] {
+        char buffer[4096];
+        for (ssize_t got; (got = read(writer.output, buffer, sizeof buffer)) > 0;) {
+            written.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    for (HelperProcess& reader : readers) {
+        CloseInput(reader);
+    }
+    std::vector<std::string> reports;
+    for (HelperProcess& reader : readers) {
+        reports.push_back(Finish(reader).output);
+    }
+    kill(writer.pid, SIGKILL);
+    drain.join();
+    const settings_test::HelperResult ended = Finish(writer);
+    EXPECT_EQ(ended.exit_code, 128 + SIGKILL) << "the writer stopped by itself: " << written;
+    EXPECT_GT(std::count(written.begin(), written.end(), '\n'), 100) << "too few writes to race";
+    for (const std::string& report : reports) {
+        EXPECT_GT(NumberAfter(report, "readings"), 100) << report;
+        EXPECT_EQ(NumberAfter(report, "damaged"), 0) << report;
+    }
+    EXPECT_EQ(IntegrityOf(file), "ok");
+}
+
+// Where the history stands before the store that is killed.
+struct KillCase {
+    const char* name;
+    int storedBefore;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KilledAtEveryWrite : public ::testing::TestWithParam<KillCase> {};
+
+// The game killed before each write of an attack's store, one kill point after another: the next
+// start uses the file, with every attack stored before and the one being stored whole or absent.
+TEST_P(KilledAtEveryWrite, TheNextStartUsesTheFile) {
+    const int before = GetParam().storedBefore;
+    const TemporaryDirectory directory;
+    const fs::path pristine = directory.path() / "pristine.sqlite";
+    if (before > 0) {
+        StoreAttacks(pristine, before);
+    }
+    const fs::path folder = directory.path() / "history";
+    const fs::path file = folder / "corvil.records.sqlite";
+    const auto restore = [&] {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        if (before > 0) {
+            fs::copy_file(pristine, file);
+        }
+    };
+    restore();
+    const settings_test::HelperResult whole =
+        settings_test::RunHelper({"store-killed", file.string(), std::to_string(before), "0"});
+    ASSERT_EQ(whole.exit_code, 0) << whole.output;
+    const long writes = NumberAfter(whole.output, "after");
+    ASSERT_GT(writes, 3) << whole.output;
+
+    std::string unusable;
+    for (long kill = 1; kill <= writes; ++kill) {
+        restore();
+        const settings_test::HelperResult killed = settings_test::RunHelper(
+            {"store-killed", file.string(), std::to_string(before), std::to_string(kill)});
+        ASSERT_EQ(killed.exit_code, 128 + SIGKILL) << "kill " << kill << ": " << killed.output;
+        RecordsDatabase next = RecordsDatabase::Open(file);
+        const std::optional<std::vector<AttackRecord>> all = next.All();
+        const bool stored = next.Add(ExpectedAttack(1, 0));
+        if (!all || !stored) {
+            unusable += "kill " + std::to_string(kill) + " of " + std::to_string(writes) + ": " +
+                        next.problem() + "\n";
+            continue;
+        }
+        // The killed store's attack is whole or missing; the next start's is there.
+        const std::vector<AttackRecord> mine = OfWriter(*all, 0);
+        EXPECT_TRUE(mine == ExpectedOf(0, before) || mine == ExpectedOf(0, before + 1))
+            << "kill " << kill << " left " << mine.size() << " attacks";
+        EXPECT_EQ(IntegrityOf(file), "ok") << "kill " << kill;
+    }
+    EXPECT_EQ(unusable, "") << "the next start could not use the file";
+}
+
+const KillCase kKillCases[] = {
+    {"the first attack into a new file", 0},
+    {"an attack into a history of 600", 600},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, KilledAtEveryWrite, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& test) {
+                             return settings_test::TestName(test.param.name);
+                         });
+
 // A copy of the game run by a player without the right to write: the probe helper opens the
 // file, tries to store and to read, and says what came of each.
 class PermissionTest : public ::testing::Test {
@@ -225,6 +354,103 @@ TEST_F(PermissionTest, AHistoryInAFolderClosedToThePlayerIsReadWhole) {
         << said;
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
+}
+
+// A history its owner made read-only, read by the owner: nothing is made beside it, and once the
+// owner makes it writable again, attacks are stored.
+TEST_F(PermissionTest, AReadOnlyHistoryLeavesNothingBesideItAndIsWrittenOnceWritable) {
+    const fs::path folder = directory.path() / "history";
+    fs::create_directory(folder);
+    const fs::path file = folder / "corvil.records.sqlite";
+    StoreAttacks(file, 2);
+    runner_->GiveAway(folder);
+    runner_->GiveAway(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadBytes(file);
+    const std::string read = Probe(file);
+    EXPECT_NE(read.find("read 2\n"), std::string::npos) << read;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"corvil.records.sqlite"});
+
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    const std::string written = Probe(file);
+    EXPECT_NE(written.find("add stored\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("read 3\n"), std::string::npos) << written;
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"corvil.records.sqlite"});
+}
+
+// A folder all players share, with the sticky bit: another player reads the owner's history, and
+// leaves nothing that would keep the owner from storing the next attack.
+TEST_F(PermissionTest, AnotherUsersReadInASharedFolderLeavesNothingThatBlocksTheOwner) {
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << "skipped: a second user besides the owner needs root and setpriv";
+    }
+    const fs::path shared = directory.path() / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path file = shared / "corvil.records.sqlite";
+    // The owner is the runner's user; the reader another, whom no file names.
+    const std::string first = Probe(file);
+    ASSERT_NE(first.find("add stored\n"), std::string::npos) << first;
+    const std::string before = ReadBytes(file);
+    const fs::path helper = directory.path() / "unprivileged_helper";
+    constexpr uid_t kReader = 65533;
+    const settings_test::HelperResult read = settings_test::RunHelper(
+        {"--reuid=" + std::to_string(kReader), "--regid=" + std::to_string(kReader),
+         "--clear-groups", helper.string(), "probe", file.string()},
+        {}, setpriv);
+    EXPECT_NE(read.output.find("add refused\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("read 1\n"), std::string::npos) << read.output;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Entries(shared), std::vector<std::string>{"corvil.records.sqlite"});
+
+    const std::string owner = Probe(file);
+    EXPECT_NE(owner.find("add stored\n"), std::string::npos) << owner;
+    EXPECT_NE(owner.find("read 2\n"), std::string::npos) << owner;
+}
+
+// A history the player cannot write, read while its owner's copy has stored an attack that is
+// still only in the log beside it: the reading says that another copy uses the file, changes and
+// makes nothing, and once the owner's copy has written the log back, the next reading has it all.
+TEST_F(PermissionTest, AHistoryItsOwnerIsWritingIsReadOnceTheWriteIsDone) {
+    const fs::path folder = directory.path() / "history";
+    fs::create_directory(folder);
+    const fs::path file = folder / "corvil.records.sqlite";
+    StoreAttacks(file, 3);
+    sqlite3* owner = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(owner,
+                           "PRAGMA wal_autocheckpoint = 0;"
+                           "INSERT INTO attacks (started_utc, outcome, total_tenths)"
+                           " VALUES ('2026-12-21T00:00:00Z', 'won', 77)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    const auto closeToThePlayer = [&](bool closed) {
+        const fs::perms write =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        const fs::perm_options how = closed ? fs::perm_options::remove : fs::perm_options::add;
+        fs::permissions(file, closed ? write : fs::perms::owner_write, how);
+        fs::permissions(folder, closed ? write : fs::perms::owner_write, how);
+    };
+    closeToThePlayer(true);
+    const std::string before = ReadBytes(file);
+    const std::vector<std::string> entries = Entries(folder);
+    const std::string during = Probe(file);
+    EXPECT_NE(during.find("read failed\n"), std::string::npos) << during;
+    EXPECT_NE(during.find("problem ほかのコピーが使用中です: " + file.string()), std::string::npos)
+        << during;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Entries(folder), entries);
+
+    closeToThePlayer(false);
+    ASSERT_EQ(sqlite3_close(owner), SQLITE_OK);
+    closeToThePlayer(true);
+    const std::string after = Probe(file);
+    closeToThePlayer(false);
+    EXPECT_NE(after.find("read 4\n"), std::string::npos) << after;
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"corvil.records.sqlite"});
 }
 
 TEST_F(PermissionTest, AFolderClosedToThePlayerRefusesTheAttack) {

@@ -1,5 +1,7 @@
 // A second process for the records tests: stores attacks, or opens a file and says what it
 // found, as another copy of the game would.
+#include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 
 #include "records/attack_store.h"
 #include "records/records_database.h"
+#include "records/sqlite_library.h"
 #include "tests/records/records_test_support.h"
 
 namespace {
@@ -106,12 +109,112 @@ int Probe(const std::string& file) {
     return 0;
 }
 
+// Reads the whole history again and again for `seconds`, as the records window does at each
+// reload, through the game's store, and says how many readings there were and how many of them
+// called the file damaged.
+int ReadRepeatedly(const std::string& file, int seconds) {
+    AwaitStart();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    corvil::records::AttackStore store([&file] { return std::filesystem::path(file); });
+    int readings = 0;
+    int damaged = 0;
+    std::string lastProblem;
+    while (std::chrono::steady_clock::now() < end) {
+        RecordsDatabase& database = store.database();
+        const bool read = database.All().has_value();
+        ++readings;
+        if (!read || database.state() != RecordsState::Ready) {
+            lastProblem = database.problem();
+            damaged += lastProblem.find("ファイルが壊れています") != std::string::npos ? 1 : 0;
+        }
+    }
+    std::cout << "readings " << readings << " damaged " << damaged << " last problem "
+              << lastProblem << std::endl;
+    return 0;
+}
+
+// The writes of the unix VFS, counted: the process kills itself at the `killAt`-th, before it is
+// made, as a kill at that moment would; 0 counts them all.
+long writesMade = 0;
+long killAt = 0;
+sqlite3_syscall_ptr realPwrite64 = nullptr;
+sqlite3_syscall_ptr realPwrite = nullptr;
+sqlite3_syscall_ptr realWrite = nullptr;
+sqlite3_syscall_ptr realFtruncate = nullptr;
+sqlite3_syscall_ptr realUnlink = nullptr;
+
+void BeforeWrite() {
+    if (++writesMade == killAt) {
+        raise(SIGKILL);
+    }
+}
+
+ssize_t CountedPwrite64(int fd, const void* data, size_t size, off64_t at) {
+    BeforeWrite();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(realPwrite64)(fd, data,
+                                                                                          size, at);
+}
+ssize_t CountedPwrite(int fd, const void* data, size_t size, off_t at) {
+    BeforeWrite();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(realPwrite)(fd, data,
+                                                                                      size, at);
+}
+ssize_t CountedWrite(int fd, const void* data, size_t size) {
+    BeforeWrite();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(realWrite)(fd, data, size);
+}
+int CountedFtruncate(int fd, off_t size) {
+    BeforeWrite();
+    return reinterpret_cast<int (*)(int, off_t)>(realFtruncate)(fd, size);
+}
+int CountedUnlink(const char* path) {
+    BeforeWrite();
+    return reinterpret_cast<int (*)(const char*)>(realUnlink)(path);
+}
+
+bool CountWrites() {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    // A call this build of SQLite does not make stays as it is.
+    const auto wrap = [vfs](const char* name, sqlite3_syscall_ptr& real, auto* counted) {
+        real = vfs->xGetSystemCall(vfs, name);
+        return real == nullptr ||
+               vfs->xSetSystemCall(vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(counted)) ==
+                   SQLITE_OK;
+    };
+    return wrap("pwrite64", realPwrite64, &CountedPwrite64) &&
+           wrap("pwrite", realPwrite, &CountedPwrite) && wrap("write", realWrite, &CountedWrite) &&
+           wrap("ftruncate", realFtruncate, &CountedFtruncate) &&
+           wrap("unlink", realUnlink, &CountedUnlink) &&
+           (realPwrite64 != nullptr || realPwrite != nullptr) && realUnlink != nullptr;
+}
+
+// Stores attack `index` of writer 0 as the game stores an attack's end, killed before its
+// `kill`-th write (0: never); prints how many writes the store made.
+int StoreKilled(const std::string& file, int index, long kill) {
+    if (corvil::records::Sqlite() == nullptr || !CountWrites()) {
+        std::cout << "cannot count the writes of SQLite" << std::endl;
+        return 1;
+    }
+    killAt = kill;
+    corvil::records::AttackStore store([&file] { return std::filesystem::path(file); });
+    const bool stored = store.Store(corvil::records_test::ExpectedAttack(0, index));
+    std::cout << (stored ? "stored" : "not stored: " + store.database().problem()) << " after "
+              << writesMade << " writes" << std::endl;
+    return stored ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "add" && argc == 5) {
         return Add(argv[2], std::stoi(argv[3]), std::stoi(argv[4]));
+    }
+    if (mode == "read-repeatedly" && argc == 4) {
+        return ReadRepeatedly(argv[2], std::stoi(argv[3]));
+    }
+    if (mode == "store-killed" && argc == 5) {
+        return StoreKilled(argv[2], std::stoi(argv[3]), std::stol(argv[4]));
     }
     if (mode == "probe" && argc == 3) {
         return Probe(argv[2]);
@@ -122,6 +225,7 @@ int main(int argc, char* argv[]) {
         std::FILE* made = std::fopen(argv[2], "w");
         return made != nullptr && std::fclose(made) == 0 ? 0 : 1;
     }
-    std::cerr << "usage: records_helper add FILE WRITER COUNT | probe FILE | write FILE\n";
+    std::cerr << "usage: records_helper add FILE WRITER COUNT | read-repeatedly FILE SECONDS |"
+                 " store-killed FILE INDEX KILL_AT | probe FILE | write FILE\n";
     return 2;
 }

@@ -138,7 +138,8 @@ class AttackRecordsTest : public QObject {
         }
         const std::string after = Now();
 
-        QCOMPARE(recorded.count(), rows);
+        // Stored on the recorder's thread: the signal comes once the store was tried.
+        QTRY_COMPARE(recorded.count(), rows);
         const std::vector<AttackRecord> stored = StoredAttacks(folder);
         QCOMPARE(static_cast<int>(stored.size()), rows);
         if (rows == 1) {
@@ -164,7 +165,7 @@ class AttackRecordsTest : public QObject {
 
         StartAttack(*form);
         Play(*form, {30, 9, kSolve, kSolve, kSolve});
-        QCOMPARE(database.All()->size(), std::size_t{1});
+        QTRY_COMPARE(database.All()->size(), std::size_t{1});
         QCOMPARE(&form->recordsDatabase(), &database);
     }
 
@@ -196,8 +197,8 @@ class AttackRecordsTest : public QObject {
             StartAttack(*form);
             Play(*form, {30, (attack + 1) * 10, kSolve, kSolve, kSolve});
         }
+        QTRY_COMPARE(StoredAttacks(folder).size(), std::size_t{12});
         const std::vector<AttackRecord> stored = StoredAttacks(folder);
-        QCOMPARE(stored.size(), std::size_t{12});
         // Newest first: the first six stored read a later day than the last six.
         QVERIFY2(stored[0].startedUtc < stored[11].startedUtc,
                  (stored[0].startedUtc + " " + stored[11].startedUtc).c_str());
@@ -225,7 +226,7 @@ class AttackRecordsTest : public QObject {
         MessageAnswerer messages;
         StartAttack(*form);
         Play(*form, {30, 9, kSolve, kSolve, kSolve});
-        QCOMPARE(StoredAttacks(folder).size(), std::size_t{1});
+        QTRY_COMPARE(StoredAttacks(folder).size(), std::size_t{1});
         form->ShowRecords();
 
         fs::remove(RecordsFile(folder));
@@ -233,8 +234,8 @@ class AttackRecordsTest : public QObject {
             StartAttack(*form);
             Play(*form, {30, 12, kSolve, kSolve, kSolve});
         }
-        QCOMPARE(StoredAttacks(folder).size(), std::size_t{2});
-        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
+        QTRY_COMPARE(StoredAttacks(folder).size(), std::size_t{2});
+        QTRY_COMPARE(form->recordsWindow()->model().rowCount(), 2);
 
         // A backup of one attack put in its place: the next attack is stored beside it.
         const fs::path backup = RecordsFile(folder).parent_path() / "backup.sqlite";
@@ -245,10 +246,10 @@ class AttackRecordsTest : public QObject {
         fs::rename(backup, RecordsFile(folder));
         StartAttack(*form);
         Play(*form, {30, 15, kSolve, kSolve, kSolve});
+        QTRY_COMPARE(StoredAttacks(folder).size(), std::size_t{2});
         const std::vector<AttackRecord> stored = StoredAttacks(folder);
-        QCOMPARE(stored.size(), std::size_t{2});
         QCOMPARE(static_cast<int>(stored.back().outcome), static_cast<int>(AttackOutcome::TimeUp));
-        QCOMPARE(form->recordsWindow()->model().rowCount(), 2);
+        QTRY_COMPARE(form->recordsWindow()->model().rowCount(), 2);
     }
 
     // An attack that ends while another copy holds the database is not lost: it waits, the
@@ -291,8 +292,8 @@ class AttackRecordsTest : public QObject {
         } else {
             form->close();
         }
+        QTRY_COMPARE(static_cast<int>(StoredAttacks(folder).size()), rows);
         const std::vector<AttackRecord> stored = StoredAttacks(folder);
-        QCOMPARE(static_cast<int>(stored.size()), rows);
         QCOMPARE(stored.back().totalTenths, 9);
         if (rows == 2) {
             QCOMPARE(stored.front().totalTenths, 20);
@@ -374,6 +375,9 @@ class AttackRecordsTest : public QObject {
             StartAttack(*form);
             Play(*form, {30, 50, kSolve, kSolve, kSolve});
             form->close();
+            // The signals of the recorder's thread come through the event loop; their count below
+            // says whether they all came.
+            static_cast<void>(QTest::qWaitFor([&recorded] { return recorded.count() >= 2; }));
             outcome.messages = messages.texts;
             outcome.bestCaption = form->menuForm().Item("t")->text();
             outcome.recordedSignals = static_cast<int>(recorded.count());

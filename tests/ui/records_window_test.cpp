@@ -691,7 +691,7 @@ class RecordsWindowTest : public QObject {
 
         // An attack won while the window is open appears in it at once.
         WinAnAttack(*form);
-        QCOMPARE(window->model().rowCount(), 1);
+        QTRY_COMPARE(window->model().rowCount(), 1);
         const AttackRecord& won = window->model().AttackAt(0);
         QCOMPARE(Row(window->model(), 0)[AttackTableModel::Outcome], QStringLiteral("クリア"));
         QCOMPARE(won.splitTenths.size(), std::size_t{3});
