@@ -30,6 +30,7 @@ void RecordsConnection::Connect() {
     state_ = RecordsState::Unavailable;
     problem_.clear();
     readAsImmutable_ = false;
+    schemaVersion_ = 0;
     if (path_.empty()) {
         Fail("記録の置き場所がわかりません");
         return;
@@ -94,6 +95,7 @@ void RecordsConnection::Connect() {
             return;
         }
         contents = *found;
+        schemaVersion_ = contents.version;
         if (contents.holder == Holder::AnotherProgram) {
             Fail(Problem("記録のデータベースではありません", path_));
             return;
@@ -110,13 +112,16 @@ void RecordsConnection::Connect() {
                           << ", this one writes " << kSchemaVersion
                           << "); they are read, not written\n";
             }
-            selectAll_ = Statement(connection_, kSelectAllSql, code);
+            selectAll_ = Statement(connection_,
+                                   SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
             return;
         }
         if (!writable) {
-            // Read as it is, without a log made beside it; an older schema cannot be read here.
-            if (contents.version == kSchemaVersion) {
-                selectAll_ = Statement(connection_, kSelectAllSql, code);
+            // Read as it is, without a log made beside it; the schemas before the first one
+            // cannot be read here.
+            if (contents.version >= kLastUnmarkedVersion) {
+                selectAll_ = Statement(
+                    connection_, SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
             }
             Fail(Problem(Reason(SQLITE_READONLY), path_));
             return;
@@ -155,7 +160,9 @@ void RecordsConnection::Connect() {
     }
 
     // Every later write needs all three; a file that lacks the table is no records database.
-    selectAll_ = Statement(connection_, kSelectAllSql, code);
+    schemaVersion_ = kSchemaVersion;
+    selectAll_ =
+        Statement(connection_, SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
     if (selectAll_) {
         insert_ = Statement(connection_, kInsertSql, code);
     }

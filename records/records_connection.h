@@ -32,6 +32,8 @@ class RecordsConnection {
     Statement& deleteAll() { return deleteAll_; }
     // Counts the times a use found another file at the path than the use before it did.
     int filesSeen() const { return filesSeen_; }
+    // The schema of the file as connected, which the selects are made for.
+    int schemaVersion() const { return schemaVersion_; }
 
     // Marks the database unusable, saying why; false.
     bool Fail(std::string problem);
@@ -63,6 +65,7 @@ class RecordsConnection {
     int filesSeen_ = 0;
     bool readAsImmutable_ = false;
     bool newerTold_ = false;
+    int schemaVersion_ = 0;
 };
 
 }  // namespace corvil::records

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/attack_queries.h"
 #include "records/attack_record.h"
 #include "records/records_connection.h"
 #include "records/records_location.h"
@@ -36,7 +37,7 @@ class RecordsDatabase {
     RecordsState state() const;
     const std::string& problem() const;  // "" when Ready
     // false when not stored (problem() says why, and the state stays Unavailable until an attack
-    // is stored), or when the record holds more than three splits.
+    // is stored), or when the record holds more than three splits or three codes.
     bool Add(const AttackRecord& record);
     // The row id the latest Add gave its attack.
     std::int64_t lastAddedId() const { return lastAddedId_; }
@@ -46,6 +47,9 @@ class RecordsDatabase {
     // Hands every attack to `take` in `order`, one at a time, so that no list of them all is
     // made; false on error, which also makes the state Unavailable.
     bool Each(Order order, const std::function<void(const AttackRecord&)>& take) const;
+    // The daily attacks alone, oldest first, read through their own index: as quick in a history
+    // of millions of attacks as in a short one. nullopt on error, as All().
+    std::optional<std::vector<AttackRecord>> Daily() const;
     bool Clear();  // deletes every attack (never touches the best time)
     // Counts the times a use found another file at the path than the use before it did.
     int filesSeen() const { return opened_.filesSeen(); }
@@ -56,6 +60,9 @@ class RecordsDatabase {
     bool BeginWrite();
     // Commits when `code` is SQLITE_OK, else rolls back; the file then holds the whole history.
     bool EndWrite(int code);
+    // Hands each attack of `selection` to `take`; false on error, which makes the state
+    // Unavailable.
+    bool Select(Selection selection, const std::function<void(const AttackRecord&)>& take) const;
 
     // Each use connects anew, reads included.
     mutable RecordsConnection opened_;
