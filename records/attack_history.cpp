@@ -204,7 +204,10 @@ ChartBar AttackHistory::BarOf(std::size_t index, std::optional<std::int32_t> bes
     const CompactAttack& attack = attacks_[index];
     return {attack.totalTenths,
             std::min(bestBefore.value_or(attack.totalTenths), attack.totalTenths),
-            attack.splitTenths, attack.splitCount, static_cast<std::int32_t>(index + 1)};
+            attack.splitTenths,
+            attack.splitCount,
+            static_cast<std::int32_t>(index + 1),
+            attack.kind == AttackKind::Daily};
 }
 
 }  // namespace corvil::records

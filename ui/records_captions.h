@@ -46,6 +46,8 @@ inline constexpr std::string_view kChartEmpty = "クリアしたﾀｲﾑｱﾀ�
 inline constexpr std::string_view kChartSecondsAxis = "秒";
 inline constexpr std::string_view kChartBestSoFarKey = "それまでの最速";
 inline constexpr std::string_view kChartSplitKey = "%1問目";
+// The key of the daily attacks' mark is their name, records::KindWords(Daily).
+inline constexpr std::string_view kChartDailyDescription = "印は今日のﾀｲﾑｱﾀｯｸ、%1 回。";
 
 // The buttons and what they lead to.
 inline constexpr std::string_view kExport = "CSV に書き出す";

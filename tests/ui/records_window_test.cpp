@@ -1001,6 +1001,72 @@ class RecordsWindowTest : public QObject {
         QVERIFY(seenSplits.contains(QtColour(records_look::kBestSoFarColour).rgb()));
     }
 
+    // A daily attack's bar has its mark above it, and the key names it; a chart without daily
+    // attacks has neither.
+    void marksTheDailyAttacksBars_data() {
+        QTest::addColumn<int>("attacks");
+        QTest::addColumn<int>("daily");  // -1: none
+        QTest::newRow("one bar each, a daily one") << 12 << 4;
+        QTest::newRow("more attacks than pixels, a daily one") << 3000 << 2100;
+        QTest::newRow("no daily attack") << 12 << -1;
+    }
+
+    void marksTheDailyAttacksBars() {
+        QFETCH(int, attacks);
+        QFETCH(int, daily);
+        std::vector<records::ChartBar> bars;
+        for (int n = 0; n < attacks; ++n) {
+            bars.push_back({300, 300, {100, 200, 300}, 3, n + 1, n == daily});
+        }
+        AttackChart chart;
+        chart.resize(600, 200);
+        chart.SetBars(bars);
+        const QImage image = chart.grab().toImage();
+        const QRgb mark = QtColour(records_look::kDailyMarkColour).rgb();
+        const QRgb lowest = QtColour(records_look::kSplitColours[0]).rgb();
+        const int keyBottom = chart.fontMetrics().height() * 2;
+        int barsLeft = image.width();
+        int barsRight = -1;
+        int markLeft = image.width();
+        int markRight = -1;
+        int keyMarks = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+                if (pixel == lowest) {
+                    barsLeft = std::min(barsLeft, x);
+                    barsRight = std::max(barsRight, x);
+                } else if (pixel == mark && y < keyBottom * image.devicePixelRatio()) {
+                    ++keyMarks;
+                } else if (pixel == mark) {
+                    markLeft = std::min(markLeft, x);
+                    markRight = std::max(markRight, x);
+                }
+            }
+        }
+        QVERIFY(barsRight > barsLeft);
+        if (daily < 0) {
+            QCOMPARE(keyMarks, 0);
+            QCOMPARE(markRight, -1);
+            QVERIFY(!chart.accessibleDescription().contains(QStringLiteral("今日のﾀｲﾑｱﾀｯｸ")));
+            return;
+        }
+        QVERIFY(keyMarks > 0);
+        QVERIFY(markRight >= markLeft);
+        // Where the daily attack's bar stands among the bars, within a bar's width.
+        const double barWidth = static_cast<double>(barsRight - barsLeft + 1) /
+                                std::min(attacks, barsRight - barsLeft + 1);
+        const double expected = barsLeft + (daily + 0.5) / attacks * (barsRight - barsLeft + 1);
+        QVERIFY2(std::abs((markLeft + markRight + 1) / 2.0 - expected) <= barWidth + 1,
+                 qPrintable(QStringLiteral("mark at %1-%2, expected near %3")
+                                .arg(markLeft)
+                                .arg(markRight)
+                                .arg(expected)));
+        QVERIFY(markRight - markLeft + 1 <= barWidth + 1);
+        QVERIFY(
+            chart.accessibleDescription().endsWith(QStringLiteral("印は今日のﾀｲﾑｱﾀｯｸ、1 回。")));
+    }
+
     // What a damaged or hostile database may hold is drawn without a fault, inside the plot.
     void drawsADamagedHistoryQuietly_data() {
         using Series = std::vector<records::ChartPoint>;
