@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "records/schema_migrations.h"
+
 namespace corvil::records {
 
 namespace {
@@ -47,13 +49,13 @@ std::optional<AttackKind> KindStored(std::string_view stored) {
     return std::nullopt;
 }
 
-constexpr int kCodeColumn =
-    9;  // the first code's column in a select, and its parameter in the insert
+// The first code's column in a select, and its parameter in the insert.
+constexpr int kCodeColumn = 9;
 
 }  // namespace
 
 std::string SelectSql(Selection selection, int version) {
-    const bool kept = version >= 2;
+    const bool kept = version >= kKindsVersion;
     std::string sql =
         "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths,"
         " split3_tenths, ";

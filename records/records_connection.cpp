@@ -117,9 +117,8 @@ void RecordsConnection::Connect() {
             return;
         }
         if (!writable) {
-            // Read as it is, without a log made beside it; the schemas before the first one
-            // cannot be read here.
-            if (contents.version >= kLastUnmarkedVersion) {
+            // Read as it is, without a log made beside it; a file of version 0 has no table yet.
+            if (contents.version > 0) {
                 selectAll_ = Statement(
                     connection_, SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
             }

@@ -27,6 +27,8 @@ inline constexpr std::string_view kCreateAttacksSql =
     " split1_tenths INTEGER CHECK (split1_tenths IS NULL OR typeof(split1_tenths) = 'integer'),"
     " split2_tenths INTEGER CHECK (split2_tenths IS NULL OR typeof(split2_tenths) = 'integer'),"
     " split3_tenths INTEGER CHECK (split3_tenths IS NULL OR typeof(split3_tenths) = 'integer'))";
+// The first schema that keeps each attack's kind, its local date and its puzzles' codes.
+inline constexpr int kKindsVersion = 2;
 // Each attack's kind, its local date and its puzzles' codes. The attacks stored before were all
 // ordinary, and their dates and puzzles were not kept: an empty date and no codes. The daily
 // attacks are few among millions: an index of them alone costs an ordinary attack nothing.
