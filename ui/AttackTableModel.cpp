@@ -262,8 +262,7 @@ QString AttackTableModel::KindText(std::size_t stored) const {
     if (attack.kind != AttackKind::Daily) {
         return QtText(records::KindWords(attack.kind));
     }
-    return attack.replay ? QtText(text::kReplayKind).arg(QtText(records::kReplayWords))
-                         : QtText(text::kDailyKind);
+    return QtText(attack.replay ? records::kReplayWords : text::kDailyKind);
 }
 
 QString AttackTableModel::LocalDateText(const std::string& startedUtc) {

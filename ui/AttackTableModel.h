@@ -45,7 +45,7 @@ class AttackTableModel : public QAbstractTableModel {
     static QString LocalDateText(const std::string& startedUtc);
 
   private:
-    // The kind of the attack stored at `stored`: "通常", or the daily attack's name and date.
+    // The kind of the attack stored at `stored`: "通常", "今日" or "再挑戦".
     QString KindText(std::size_t stored) const;
     void SortRows();
     // Whether the attack at index a of the history stands before the one at b in the table.

@@ -379,7 +379,7 @@ void RecordsWindow::SizeTableToFont() {
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),
-        QtText(text::kReplayKind).arg(QtText(records::kReplayWords)),
+        QtText(records::kReplayWords),
     };
     const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
     // Summed as set: the last column, stretched to the window, reads back wider.

@@ -32,10 +32,10 @@ inline constexpr std::string_view kTotalColumn = "合計 (秒)";
 inline constexpr std::string_view kPuzzleColumn = "%1問目 (秒)";  // the nth puzzle's own time
 inline constexpr std::string_view kNoSplit = "なし";  // what a screen reader says of an empty cell
 inline constexpr std::string_view kKindColumn = "種類";
-// A daily attack's kind, short, its date standing in "日時": a day's result, and a replay with the
-// word for it; an ordinary attack's is records::KindWords(Ordinary).
+// A daily attack's kind, short, its date standing in "日時": "今日" for a day's result, and a
+// replay by its word, records::kReplayWords ("再挑戦"); an ordinary attack's is
+// records::KindWords(Ordinary).
 inline constexpr std::string_view kDailyKind = "今日";
-inline constexpr std::string_view kReplayKind = "今日 %1";  // "今日 再挑戦"
 inline constexpr std::string_view kTableName = "すべてのﾀｲﾑｱﾀｯｸ";
 
 // The chart.

@@ -333,7 +333,7 @@ class RecordsWindowTest : public QObject {
         for (int row = 0; row < model.rowCount(); ++row) {
             kinds << model.data(model.index(row, AttackTableModel::Kind)).toString();
         }
-        QCOMPARE(kinds, (QStringList{"今日 再挑戦", "今日", "通常", "今日", "今日", "今日", "今日",
+        QCOMPARE(kinds, (QStringList{"再挑戦", "今日", "通常", "今日", "今日", "今日", "今日",
                                      "今日", "今日", "今日"}));
         QCOMPARE(Figure(window, "summaryCurrentStreak"), QStringLiteral("3 日"));
         QCOMPARE(Figure(window, "summaryLongestStreak"), QStringLiteral("4 日"));
@@ -379,7 +379,7 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(model.data(model.index(0, AttackTableModel::Kind)).toString(),
                  QStringLiteral("通常"));
         QCOMPARE(model.data(model.index(model.rowCount() - 1, AttackTableModel::Kind)).toString(),
-                 QStringLiteral("今日 再挑戦"));
+                 QStringLiteral("再挑戦"));
     }
 
     void readsTheDatabaseAgainEachTimeItIsShownOrReloaded() {
