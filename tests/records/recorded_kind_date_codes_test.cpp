@@ -1,7 +1,8 @@
-// Which attacks the history keeps, from the core's events: the kind, the date and the codes of
-// the puzzles dealt on the clock come with each.
+// What the history keeps of each attack from the core's events: its kind, its local date and the
+// codes of the puzzles dealt on its clock.
 #include "records/attack_recorder.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -60,13 +61,15 @@ class AttackRecorderTest : public ::testing::TestWithParam<RecorderCase> {};
 TEST_P(AttackRecorderTest, KeepsTheKindTheDateAndTheDealtCodes) {
     const RecorderCase& test = GetParam();
     const settings_test::TemporaryDirectory directory;
-    int recorded = 0;
+    // Counted wherever the recorder stores, which may be another thread than this one.
+    std::atomic<int> recorded = 0;
     AttackRecorder recorder(directory.path() / "corvil", [&recorded] { ++recorded; });
     for (const AttackEvent& event : test.events) {
         recorder.Take(event);
     }
-    EXPECT_EQ(recorded, 1);
+    // The database, once asked for, holds every attack that ended.
     const std::optional<std::vector<AttackRecord>> all = recorder.database().All();
+    EXPECT_EQ(recorded, 1);
     ASSERT_TRUE(all) << recorder.database().problem();
     ASSERT_EQ(all->size(), 1u);
     const AttackRecord& stored = all->front();
