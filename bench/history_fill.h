@@ -33,8 +33,9 @@ inline std::string FillHistory(const std::filesystem::path& file, int count,
         sqlite.sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite.sqlite3_prepare_v3(handle,
                                   "INSERT INTO attacks (started_utc, outcome, total_tenths,"
-                                  " split1_tenths, split2_tenths, split3_tenths)"
-                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                  " split1_tenths, split2_tenths, split3_tenths, kind,"
+                                  " local_date, code1, code2, code3)"
+                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
                                   -1, 0, &insert, nullptr) != SQLITE_OK) {
         problem = sqlite.sqlite3_errmsg(handle);
     }
@@ -52,6 +53,20 @@ inline std::string FillHistory(const std::filesystem::path& file, int count,
                 sqlite.sqlite3_bind_int64(insert, 4 + split, record.splitTenths[split]);
             } else {
                 sqlite.sqlite3_bind_null(insert, 4 + split);
+            }
+        }
+        const std::string_view kind = record.kind == AttackKind::Daily ? "daily" : "ordinary";
+        sqlite.sqlite3_bind_text64(insert, 7, kind.data(), kind.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite.sqlite3_bind_text64(insert, 8, record.localDate.data(), record.localDate.size(),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+        for (std::size_t code = 0; code < static_cast<std::size_t>(kAttackAnswers); ++code) {
+            const int parameter = 9 + static_cast<int>(code);
+            if (code < record.puzzleCodes.size()) {
+                sqlite.sqlite3_bind_text64(insert, parameter, record.puzzleCodes[code].data(),
+                                           record.puzzleCodes[code].size(), SQLITE_TRANSIENT,
+                                           SQLITE_UTF8);
+            } else {
+                sqlite.sqlite3_bind_null(insert, parameter);
             }
         }
         if (sqlite.sqlite3_step(insert) != SQLITE_DONE) {

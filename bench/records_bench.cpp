@@ -12,6 +12,7 @@
 #include "history_fill.h"
 #include "records/attack_history.h"
 #include "records/attack_recorder.h"
+#include "records/daily_results.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
 #include "timing.h"
@@ -36,6 +37,11 @@ constexpr int kLarge = 2000000;
 constexpr int kRuns = 7;
 constexpr int kLaterEnds = 31;
 // An attack's end holds the window no longer than a frame.
+// A player's lifetime of attacks, one in a thousand of them daily, and the end of a daily attack
+// against it: an attack's end stays within a frame of 60 Hz.
+constexpr int kLifetime = 2000000;
+constexpr int kDailyEvery = 1000;
+constexpr int kDailyEnds = 31;
 constexpr double kAttackEndTargetMs = 16;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -53,6 +59,25 @@ AttackRecord Attack(int index) {
     attack.outcome = index % 5 == 0 ? AttackOutcome::TimeUp : AttackOutcome::Won;
     attack.totalTenths = attack.outcome == AttackOutcome::Won ? 300 + index % 900 : 10000;
     attack.splitTenths = {100 + index % 90, 200 + index % 300, attack.totalTenths};
+    return attack;
+}
+
+// An attack of a lifetime: every thousandth a daily one, a day after the daily one before.
+AttackRecord LifetimeAttack(int index) {
+    using namespace std::chrono;
+    AttackRecord attack = Attack(index);
+    if (index % kDailyEvery == 0) {
+        attack.kind = corvil::AttackKind::Daily;
+        attack.outcome = AttackOutcome::Won;
+        attack.totalTenths = 412;
+        attack.splitTenths = {123, 273, 412};
+        const year_month_day date{sys_days(year{2020} / 1 / 1) + days(index / kDailyEvery)};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        attack.localDate = text;
+    }
+    attack.puzzleCodes = {"K7MQ2XWR", "P3HT9CNA", "Z4FJ6EUD"};
     return attack;
 }
 
@@ -173,6 +198,42 @@ int main(int argc, char* argv[]) {
             endAnAttack(recorder, laterEnd, laterStore);
         }
     }
+    // The end of a daily attack in a lifetime's history: it is stored, the daily attacks alone
+    // are read through their index, and the day's result, the streak and the line follow.
+    const fs::path lifetime = work / "lifetime.records.sqlite";
+    fs::remove(lifetime);
+    std::fprintf(stderr, "records: storing %d attacks, one in %d daily...\n", kLifetime,
+                 kDailyEvery);
+    if (const std::string problem = corvil::bench::FillHistory(lifetime, kLifetime, LifetimeAttack);
+        !problem.empty()) {
+        Fail("cannot store: " + problem);
+    }
+    std::vector<double> dailyReading, dailyEnd;
+    std::size_t dailyRead = 0;
+    for (int k = 0; k < kDailyEnds; ++k) {
+        AttackRecord ended = LifetimeAttack((kLifetime / kDailyEvery + k) * kDailyEvery);
+        const auto start = Clock::now();
+        RecordsDatabase database = OpenReady(lifetime);
+        if (!database.Add(ended)) {
+            Fail("cannot store: " + database.problem());
+        }
+        ended.id = database.lastAddedId();
+        const auto readStart = Clock::now();
+        const auto daily = database.Daily();
+        if (!daily) {
+            Fail("cannot read the daily attacks: " + database.problem());
+        }
+        dailyReading.push_back(MsSince(readStart));
+        const bool replay = corvil::records::IsReplay(corvil::records::DayResultsOf(*daily), ended);
+        const int streak = corvil::records::CurrentStreak(*daily, ended.localDate);
+        const std::string line = corvil::records::ResultLine(ended, replay, streak);
+        dailyEnd.push_back(MsSince(start));
+        dailyRead = daily->size();
+        if (replay || streak != static_cast<int>(dailyRead) || line.empty()) {
+            Fail("the daily attacks do not add up");
+        }
+    }
+    fs::remove(lifetime);
 
     const auto row = [](const char* name, double ms, const char* target, const char* verdict) {
         std::printf("| %s | %.2f | – | – | %s | %s |\n", name, ms, target, verdict);
@@ -205,6 +266,11 @@ int main(int argc, char* argv[]) {
         Median(laterStore), "for the record", "–");
     row("Opening and checking a history of 2 000 000 attacks (ms)", Median(largeOpening),
         "for the record", "–");
+    row("Reading the daily attacks, 2 000 000 stored (ms)", Median(dailyReading), "< 16 ms",
+        endVerdict(dailyReading).c_str());
+    row("A daily attack's end: stored, the daily attacks read, its result, streak and line, "
+        "2 000 000 stored (ms)",
+        Median(dailyEnd), "< 16 ms", endVerdict(dailyEnd).c_str());
     std::printf(
         "\n- The attack history (`corvil_bench_records`, runs alone too): a database of %d "
         "attacks in the temporary folder, then %d attacks stored one by one through one "
@@ -226,6 +292,13 @@ int main(int argc, char* argv[]) {
         "file, storing, writing the log back into the file, syncing it to the disk, closing), "
         "and the last row the opening and the check alone.\n",
         kLarge, static_cast<double>(fs::file_size(largeFile)) / (1024 * 1024), kRuns, kLaterEnds);
+    std::printf(
+        "- The daily attacks (`corvil_bench_records`): a database of %d attacks, one in %d of "
+        "them daily, on days in a row; then %d daily attacks ended one by one, each opening the "
+        "file and storing the attack, reading the daily attacks alone through their index (%zu "
+        "at the last), and working out the day's result, the streak and the line to share; "
+        "medians, with the worst beside each verdict.\n",
+        kLifetime, kDailyEvery, kDailyEnds, dailyRead);
     if (argc <= 1) {
         fs::remove_all(work);
     }

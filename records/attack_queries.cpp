@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "records/schema_migrations.h"
+
 namespace corvil::records {
 
 namespace {
@@ -33,7 +35,46 @@ std::optional<AttackOutcome> OutcomeStored(std::string_view stored) {
     return std::nullopt;
 }
 
+// How the file stores a kind.
+std::string_view StoredKind(AttackKind kind) {
+    return kind == AttackKind::Daily ? "daily" : "ordinary";
+}
+
+std::optional<AttackKind> KindStored(std::string_view stored) {
+    for (AttackKind kind : {AttackKind::Ordinary, AttackKind::Daily}) {
+        if (stored == StoredKind(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first code's column in a select, and its parameter in the insert.
+constexpr int kCodeColumn = 9;
+
 }  // namespace
+
+std::string SelectSql(Selection selection, int version) {
+    const bool kept = version >= kKindsVersion;
+    std::string sql =
+        "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths,"
+        " split3_tenths, ";
+    sql += kept ? "kind, local_date, code1, code2, code3" : "'ordinary', '', NULL, NULL, NULL";
+    sql += " FROM attacks";
+    switch (selection) {
+        case Selection::NewestFirst:
+            sql += " ORDER BY id DESC";
+            break;
+        case Selection::OldestFirst:
+            sql += " ORDER BY id";
+            break;
+        case Selection::Daily:
+            // The very term of the index of daily attacks, which SQLite then reads alone.
+            sql += kept ? " WHERE kind = 'daily' ORDER BY id" : " WHERE 0";
+            break;
+    }
+    return sql;
+}
 
 void BindAttack(Statement& insert, const AttackRecord& record) {
     insert.Bind(1, record.startedUtc);
@@ -46,11 +87,22 @@ void BindAttack(Statement& insert, const AttackRecord& record) {
             insert.BindNull(4 + split);
         }
     }
+    insert.Bind(7, StoredKind(record.kind));
+    insert.Bind(8, record.localDate);
+    for (std::size_t code = 0; code < static_cast<std::size_t>(kAttackAnswers); ++code) {
+        const int parameter = kCodeColumn + static_cast<int>(code);
+        if (code < record.puzzleCodes.size()) {
+            insert.Bind(parameter, record.puzzleCodes[code]);
+        } else {
+            insert.BindNull(parameter);
+        }
+    }
 }
 
 bool ReadAttack(const Statement& select, AttackRecord& attack) {
     const std::optional<AttackOutcome> outcome = OutcomeStored(select.TextView(2));
-    if (!outcome) {
+    const std::optional<AttackKind> kind = KindStored(select.TextView(7));
+    if (!outcome || !kind) {
         return false;
     }
     attack.id = select.Integer(0);
@@ -64,6 +116,16 @@ bool ReadAttack(const Statement& select, AttackRecord& attack) {
             break;
         }
         attack.splitTenths.push_back(static_cast<std::int32_t>(*tenths));
+    }
+    attack.kind = *kind;
+    attack.localDate.assign(select.TextView(8));
+    attack.puzzleCodes.clear();
+    for (int code = 0; code < kAttackAnswers; ++code) {
+        // A code missing ends the list, as a split does: the puzzles were dealt in order.
+        if (select.IsNull(kCodeColumn + code)) {
+            break;
+        }
+        attack.puzzleCodes.emplace_back(select.TextView(kCodeColumn + code));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 // read out of one.
 #pragma once
 
+#include <string>
+
 #include "records/attack_record.h"
 #include "records/sqlite_connection.h"
 
@@ -9,14 +11,16 @@ namespace corvil::records {
 
 inline constexpr const char* kInsertSql =
     "INSERT INTO attacks (started_utc, outcome, total_tenths, split1_tenths, split2_tenths,"
-    " split3_tenths) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-inline constexpr const char* kSelectAllSql =
-    "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths, split3_tenths"
-    " FROM attacks ORDER BY id DESC";
-inline constexpr const char* kSelectOldestFirstSql =
-    "SELECT id, started_utc, outcome, total_tenths, split1_tenths, split2_tenths, split3_tenths"
-    " FROM attacks ORDER BY id";
+    " split3_tenths, kind, local_date, code1, code2, code3)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 inline constexpr const char* kDeleteAllSql = "DELETE FROM attacks";
+
+// Which attacks a select gives, in which order: the daily ones oldest first.
+enum class Selection { NewestFirst, OldestFirst, Daily };
+// The select of `selection` on a file of schema `version`. A file of the first schema, read where
+// it cannot be brought up to date (in a folder the player cannot write), has no kinds, dates or
+// codes: its attacks come back ordinary, and none of them daily.
+std::string SelectSql(Selection selection, int version);
 
 // Binds `record` to the parameters of the insert.
 void BindAttack(Statement& insert, const AttackRecord& record);

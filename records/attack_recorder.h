@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,8 @@ class AttackRecorder {
     std::optional<records::AttackRecord> storedAlone() const;
 
   private:
+    // Keeps the code of a puzzle the running attack dealt on its clock.
+    void TakeDealt(const std::string& code);
     void Store(AttackOutcome outcome, std::int32_t totalTenths);
     // The recorder's thread: stores the ended attacks in turn.
     void StoreInTurn();

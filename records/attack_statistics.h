@@ -44,6 +44,7 @@ struct ChartBar {
     std::array<std::int32_t, kMostSplits> splitTenths{};
     std::uint8_t splitCount = 0;
     std::int32_t number = 0;  // among all attacks in the order stored, from 1
+    bool daily = false;       // a daily attack's, which the chart marks
 };
 
 }  // namespace corvil::records

@@ -35,6 +35,7 @@ void RecordsConnection::Connect(Use use, bool mayRecover) {
     problem_.clear();
     readAsImmutable_ = false;
     readFrom_.reset();
+    schemaVersion_ = 0;
     if (path_.empty()) {
         Fail("記録の置き場所がわかりません");
         return;
@@ -118,6 +119,7 @@ void RecordsConnection::Connect(Use use, bool mayRecover) {
             return;
         }
         contents = found.value_or(FileContents{});
+        schemaVersion_ = contents.version;
         if (contents.holder == Holder::AnotherProgram) {
             Fail(Problem("記録のデータベースではありません", path_));
             return;
@@ -134,13 +136,15 @@ void RecordsConnection::Connect(Use use, bool mayRecover) {
                           << ", this one writes " << kSchemaVersion
                           << "); they are read, not written\n";
             }
-            selectAll_ = Statement(connection_, kSelectAllSql, code);
+            selectAll_ = Statement(connection_,
+                                   SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
             return;
         }
         if (!writable) {
-            // Read as it is, without a log made beside it; an older schema cannot be read here.
-            if (contents.version == kSchemaVersion) {
-                selectAll_ = Statement(connection_, kSelectAllSql, code);
+            // Read as it is, without a log made beside it; a file of version 0 has no table yet.
+            if (contents.version > 0) {
+                selectAll_ = Statement(
+                    connection_, SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
             }
             Fail(Problem(Reason(SQLITE_READONLY), path_));
             return;
@@ -192,7 +196,9 @@ void RecordsConnection::Connect(Use use, bool mayRecover) {
     }
 
     // Every later write needs all three; a file that lacks the table is no records database.
-    selectAll_ = Statement(connection_, kSelectAllSql, code);
+    schemaVersion_ = kSchemaVersion;
+    selectAll_ =
+        Statement(connection_, SelectSql(Selection::NewestFirst, schemaVersion_).c_str(), code);
     if (selectAll_) {
         insert_ = Statement(connection_, kInsertSql, code);
     }

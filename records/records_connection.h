@@ -36,6 +36,8 @@ class RecordsConnection {
     Statement& deleteAll() { return deleteAll_; }
     // Counts the times a use found another file at the path than the use before it did.
     int filesSeen() const { return filesSeen_; }
+    // The schema of the file as connected, which the selects are made for.
+    int schemaVersion() const { return schemaVersion_; }
 
     // Marks the database unusable, saying why; false.
     bool Fail(std::string problem);
@@ -74,6 +76,7 @@ class RecordsConnection {
     // The file as an immutable read began.
     std::optional<FileMark> readFrom_;
     bool newerTold_ = false;
+    int schemaVersion_ = 0;
 };
 
 }  // namespace corvil::records

@@ -77,7 +77,8 @@ int RecordsDatabase::filesSeen() const {
 
 bool RecordsDatabase::Add(const AttackRecord& record) {
     const std::lock_guard lock(*use_);
-    if (record.splitTenths.size() > static_cast<std::size_t>(kMostSplits)) {
+    if (record.splitTenths.size() > static_cast<std::size_t>(kMostSplits) ||
+        record.puzzleCodes.size() > static_cast<std::size_t>(kAttackAnswers)) {
         return false;
     }
     opened_.Connect(RecordsConnection::Use::Write);
@@ -108,16 +109,33 @@ std::optional<std::vector<AttackRecord>> RecordsDatabase::All() const {
     return attacks;
 }
 
+std::optional<std::vector<AttackRecord>> RecordsDatabase::Daily() const {
+    const std::lock_guard lock(*use_);
+    std::vector<AttackRecord> attacks;
+    if (!Select(Selection::Daily,
+                [&attacks](const AttackRecord& attack) { attacks.push_back(attack); })) {
+        return std::nullopt;
+    }
+    return attacks;
+}
+
 bool RecordsDatabase::Each(Order order,
                            const std::function<void(const AttackRecord&)>& take) const {
     const std::lock_guard lock(*use_);
+    return Select(order == Order::NewestFirst ? Selection::NewestFirst : Selection::OldestFirst,
+                  take);
+}
+
+bool RecordsDatabase::Select(Selection selection,
+                             const std::function<void(const AttackRecord&)>& take) const {
     opened_.Connect(RecordsConnection::Use::Read);
     int code = SQLITE_OK;
     Statement select;
     if (opened_.selectAll()) {
-        select = order == Order::NewestFirst
+        select = selection == Selection::NewestFirst
                      ? std::move(opened_.selectAll())
-                     : Statement(opened_.connection(), kSelectOldestFirstSql, code);
+                     : Statement(opened_.connection(),
+                                 SelectSql(selection, opened_.schemaVersion()).c_str(), code);
     }
     if (!select) {
         opened_.Disconnect();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/attack_queries.h"
 #include "records/attack_record.h"
 #include "records/records_connection.h"
 #include "records/records_location.h"
@@ -40,7 +41,7 @@ class RecordsDatabase {
     RecordsState state() const;
     std::string problem() const;  // "" when Ready
     // false when not stored (problem() says why, and the state stays Unavailable until an attack
-    // is stored), or when the record holds more than three splits.
+    // is stored), or when the record holds more than three splits or three codes.
     bool Add(const AttackRecord& record);
     // The row id the latest Add gave its attack.
     std::int64_t lastAddedId() const;
@@ -50,6 +51,9 @@ class RecordsDatabase {
     // Hands every attack to `take` in `order`, one at a time, so that no list of them all is
     // made; false on error, which also makes the state Unavailable.
     bool Each(Order order, const std::function<void(const AttackRecord&)>& take) const;
+    // The daily attacks alone, oldest first, read through their own index: as quick in a history
+    // of millions of attacks as in a short one. nullopt on error, as All().
+    std::optional<std::vector<AttackRecord>> Daily() const;
     bool Clear();  // deletes every attack (never touches the best time)
     // Opens the path again for the next store, as Open does, remembering what this object found:
     // a file found damaged stays unwritten until another file stands at the path.
@@ -63,6 +67,9 @@ class RecordsDatabase {
     bool BeginWrite();
     // Commits when `code` is SQLITE_OK, else rolls back; the file then holds the whole history.
     bool EndWrite(int code);
+    // Hands each attack of `selection` to `take`; false on error, which makes the state
+    // Unavailable.
+    bool Select(Selection selection, const std::function<void(const AttackRecord&)>& take) const;
 
     // One use at a time; recursive, as All reads through Each.
     std::unique_ptr<std::recursive_mutex> use_ = std::make_unique<std::recursive_mutex>();

@@ -95,6 +95,7 @@ void AttackChart::SetSeries(const std::vector<records::ChartPoint>& series) {
 void AttackChart::SetBars(std::vector<records::ChartBar> bars) {
     bars_ = std::move(bars);
     blockSums_.clear();
+    dailyBars_.clear();
     highest_ = 1;
     for (std::size_t k = 0; k < bars_.size(); ++k) {
         Take(k);
@@ -124,6 +125,9 @@ std::vector<records::ChartPoint> AttackChart::series() const {
 void AttackChart::Take(std::size_t index) {
     const records::ChartBar& bar = bars_[index];
     highest_ = std::max(highest_, bar.totalTenths);
+    if (bar.daily) {
+        dailyBars_.push_back(index);
+    }
     if (index % kBlock == 0) {
         blockSums_.emplace_back();
     }
@@ -154,8 +158,12 @@ AttackChart::PartSums AttackChart::SumOf(std::size_t first, std::size_t last) co
 }
 
 void AttackChart::Describe() {
-    setAccessibleDescription(bars_.empty() ? QtText(text::kChartEmpty)
-                                           : QtText(text::kChartDescription).arg(bars_.size()));
+    QString description = bars_.empty() ? QtText(text::kChartEmpty)
+                                        : QtText(text::kChartDescription).arg(bars_.size());
+    if (!dailyBars_.empty()) {
+        description += QtText(text::kChartDailyDescription).arg(dailyBars_.size());
+    }
+    setAccessibleDescription(description);
     update();
 }
 
@@ -223,6 +231,14 @@ void AttackChart::paintEvent(QPaintEvent*) {
     keyX += swatch * 2 + gap / 2;
     painter.drawText(QRect(keyX, 0, width() - keyX, line), Qt::AlignLeft | Qt::AlignVCenter,
                      QtText(text::kChartBestSoFarKey));
+    const QColor dailyMark = QtColour(records_look::kDailyMarkColour);
+    if (!dailyBars_.empty()) {
+        keyX += metrics.horizontalAdvance(QtText(text::kChartBestSoFarKey)) + gap * 2;
+        painter.fillRect(QRect(keyX, keyY, swatch, swatch), dailyMark);
+        keyX += swatch + gap / 2;
+        painter.drawText(QRect(keyX, 0, width() - keyX, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QtText(records::KindWords(AttackKind::Daily)));
+    }
 
     // The seconds: grid lines and their labels.
     painter.drawText(QRect(gap, 0, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,
@@ -260,6 +276,13 @@ void AttackChart::paintEvent(QPaintEvent*) {
             if (from > to) {
                 painter.fillRect(QRect(left, to, barWidth, from - to), PartColour(part));
             }
+        }
+        // A bar that stands for a daily attack, or for several among them a daily one.
+        const auto daily =
+            std::lower_bound(dailyBars_.begin(), dailyBars_.end(), static_cast<std::size_t>(first));
+        if (daily != dailyBars_.end() && *daily < static_cast<std::size_t>(last)) {
+            const int markTop = std::max(plot.top(), yOf(stacked) - kLineThickness * 2 - 1);
+            painter.fillRect(QRect(left, markTop, barWidth, kLineThickness * 2), dailyMark);
         }
         const int bestY = std::clamp(yOf(bars_[static_cast<std::size_t>(last - 1)].bestSoFarTenths),
                                      plot.top(), plot.bottom());

@@ -48,6 +48,7 @@ class AttackChart : public QWidget {
     // few thousand blocks rather than every bar.
     std::vector<PartSums> blockSums_;
     std::int32_t highest_ = 1;
+    std::vector<std::size_t> dailyBars_;  // the daily attacks' bars, in order
 };
 
 }  // namespace corvil

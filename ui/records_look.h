@@ -18,5 +18,7 @@ inline constexpr std::array<Rgb, 3> kSplitColours{{
 inline constexpr Rgb kTotalColour{0x4A, 0x90, 0xC8};
 inline constexpr Rgb kBestSoFarColour{0xD0, 0x40, 0x20};
 inline constexpr Rgb kGridColour{0xDD, 0xDD, 0xDD};
+// The mark above a daily attack's bar: far lighter than the best-so-far line, unlike the bars.
+inline constexpr Rgb kDailyMarkColour{0xE8, 0xA0, 0x00};
 
 }  // namespace corvil::records_look
