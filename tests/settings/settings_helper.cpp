@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 
 namespace {
 
