@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_file.h"
+#include "settings/settings_lock.h"
 #include "settings/settings_paths.h"
 #include "test_support.h"
 
@@ -309,17 +310,22 @@ TEST_F(UnprivilegedWriters, LoseNothingWhenTheLockFileCannotBeUsed) {
     }
 }
 
+// Many pages of a section of their own, which in memory take about as long to write as to read,
+// so that writes and reads overlap often.
+std::string ManyPages() {
+    std::string filler = "[Filler]\n";
+    for (int line = 0; filler.size() < 256 * 4096; ++line) {
+        filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
+    }
+    return filler;
+}
+
 // Readers beside a writer that rewrites the file in place, in a folder it may not write: every
 // read gives the whole text from before a write or from after it, never parts of two.
 TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     constexpr int kReaders = 3;
     constexpr int kWrites = 100;
-    // Many pages, which in memory take about as long to write as to read, so that writes and
-    // reads overlap often.
-    std::string filler = "[Filler]\n";
-    for (int line = 0; filler.size() < 256 * 4096; ++line) {
-        filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
-    }
+    const std::string filler = ManyPages();
     const std::string short_text = "[Data]\nXPOS=1\n" + filler;
     const std::string long_text = "[Data]\nXPOS=1000000\n" + filler;
     WriteBytes(file_, short_text);
@@ -385,6 +391,63 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     // The readers met the writer: they saw both of its texts.
     EXPECT_TRUE(met_both()) << long_seen << " of " << reads << " reads saw the longer text";
     EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
+}
+
+// Readers beside a writer that takes the lock again the moment it lets it go, rewriting the file
+// by rename and, in a folder it may not write, in place: a reader that finds the lock taken gets
+// its turn after the write under way, so that no read waits out the lock and reads the file
+// unlocked, and every read gives one whole text.
+TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
+    constexpr int kReaders = 2;
+    constexpr int kReadsEach = 8;
+    const std::string filler = ManyPages();
+    const std::vector<std::string> texts = {"[Data]\nXPOS=1\n" + filler,
+                                            "[Data]\nXPOS=1000000\n" + filler};
+    for (const auto& [way, in_place] :
+         {std::pair{"by rename", false}, std::pair{"in place", true}}) {
+        SCOPED_TRACE(way);
+        WriteBytes(file_, texts[0]);
+        runner_->GiveAway(file_);
+        if (in_place) {
+            fs::permissions(
+                folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+        }
+        HelperProcess writer = runner_->Start({"sway", file_.string(), "Data", "XPOS"});
+        char ready = 0;
+        ASSERT_EQ(read(writer.output, &ready, 1), 1) << "the writer never wrote";
+        std::atomic<int> whole = 0;
+        std::atomic<int> waited_out = 0;
+        std::atomic<int> long_seen = 0;
+        std::vector<std::thread> readers;
+        for (int reader = 0; reader < kReaders; ++reader) {
+            readers.emplace_back([&, reader] {
+                // Apart, a little, so that the writer gets its turns too.
+                std::mt19937 random(reader + 1);
+                std::uniform_int_distribution<int> delay_us(0, 20000);
+                for (int read = 0; read < kReadsEach; ++read) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+                    const auto started = std::chrono::steady_clock::now();
+                    const std::optional<std::string> text = ReadSettingsText(file_);
+                    waited_out += std::chrono::steady_clock::now() - started >= kLockWait ? 1 : 0;
+                    whole += text && std::ranges::find(texts, *text) != texts.end() ? 1 : 0;
+                    long_seen += text == texts[1] ? 1 : 0;
+                }
+            });
+        }
+        for (std::thread& reader : readers) {
+            reader.join();
+        }
+        kill(writer.pid, SIGKILL);
+        EXPECT_EQ(Finish(writer).exit_code, 128 + SIGKILL);
+        constexpr int kReads = kReaders * kReadsEach;
+        EXPECT_EQ(waited_out, 0) << "of " << kReads
+                                 << " reads waited for the lock as long as reads do";
+        EXPECT_EQ(whole, kReads) << "reads gave one whole text";
+        // The writer wrote on between the reads, which met both its texts.
+        EXPECT_GT(long_seen, 0);
+        EXPECT_LT(long_seen, whole);
+    }
 }
 
 }  // namespace

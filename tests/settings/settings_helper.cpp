@@ -27,6 +27,7 @@ int Usage() {
                  "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
                  "       corvil_settings_helper swing FILE SECTION KEY\n"
+                 "       corvil_settings_helper sway FILE SECTION KEY\n"
                  "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
                  "       corvil_settings_helper place FILE\n"
                  "       corvil_settings_helper starved FILE SECTION KEY\n";
@@ -138,6 +139,15 @@ int main(int argc, char** argv) {
         for (long turn = 0; std::cin.get(ignored); ++turn) {
             corvil::WriteIniString(args[1], args[2], args[3], turn % 2 == 0 ? "1000000" : "1");
             std::cout << '.' << std::flush;
+        }
+    } else if (mode == "sway" && args.size() == 4) {
+        // As "swing", but one write after another until killed, telling the test once the first
+        // is done: a writer that takes the lock again as soon as it lets it go.
+        for (long turn = 0;; ++turn) {
+            corvil::WriteIniString(args[1], args[2], args[3], turn % 2 == 0 ? "1000000" : "1");
+            if (turn == 0) {
+                std::cout << "ready" << std::endl;
+            }
         }
     } else {
         return Usage();
