@@ -393,13 +393,26 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
 }
 
+// Which file stands at `path`, and since when: it changes with each write, by rename or in place.
+std::string FileVersion(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return std::to_string(status.st_ino) + " " + std::to_string(status.st_size) + " " +
+           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
 // Readers beside a writer that takes the lock again the moment it lets it go, rewriting the file
 // by rename and, in a folder it may not write, in place: a reader that finds the lock taken gets
 // its turn after the write under way, so that no read waits out the lock and reads the file
-// unlocked, and every read gives one whole text.
+// unlocked, and every read gives one whole text; and the writer, given way, still writes.
 TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
     constexpr int kReaders = 2;
     constexpr int kReadsEach = 8;
+    // Far more than any write takes, however loaded the machine: only a writer that stopped
+    // writing, or waits for ever, lets it pass.
+    constexpr auto kWriteBound = std::chrono::seconds(30);
     const std::string filler = ManyPages();
     const std::vector<std::string> texts = {"[Data]\nXPOS=1\n" + filler,
                                             "[Data]\nXPOS=1000000\n" + filler};
@@ -416,22 +429,32 @@ TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
         HelperProcess writer = runner_->Start({"sway", file_.string(), "Data", "XPOS"});
         char ready = 0;
         ASSERT_EQ(read(writer.output, &ready, 1), 1) << "the writer never wrote";
+        // Whether the writer stores another write after the file stood as `seen`, within the
+        // bound; told by the file itself, so that nothing slows the writer between two writes.
+        const auto stores_after = [&](const std::string& seen) {
+            const auto deadline = std::chrono::steady_clock::now() + kWriteBound;
+            while (FileVersion(file_) == seen && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return FileVersion(file_) != seen;
+        };
         std::atomic<int> whole = 0;
         std::atomic<int> waited_out = 0;
-        std::atomic<int> long_seen = 0;
+        std::atomic<int> writer_stopped = 0;
         std::vector<std::thread> readers;
         for (int reader = 0; reader < kReaders; ++reader) {
             readers.emplace_back([&, reader] {
-                // Apart, a little, so that the writer gets its turns too.
                 std::mt19937 random(reader + 1);
                 std::uniform_int_distribution<int> delay_us(0, 20000);
                 for (int read = 0; read < kReadsEach; ++read) {
+                    // Each read at a moment drawn from a fixed seed, and after another write.
                     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+                    const std::string before = FileVersion(file_);
                     const auto started = std::chrono::steady_clock::now();
                     const std::optional<std::string> text = ReadSettingsText(file_);
                     waited_out += std::chrono::steady_clock::now() - started >= kLockWait ? 1 : 0;
                     whole += text && std::ranges::find(texts, *text) != texts.end() ? 1 : 0;
-                    long_seen += text == texts[1] ? 1 : 0;
+                    writer_stopped += stores_after(before) ? 0 : 1;
                 }
             });
         }
@@ -444,9 +467,7 @@ TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
         EXPECT_EQ(waited_out, 0) << "of " << kReads
                                  << " reads waited for the lock as long as reads do";
         EXPECT_EQ(whole, kReads) << "reads gave one whole text";
-        // The writer wrote on between the reads, which met both its texts.
-        EXPECT_GT(long_seen, 0);
-        EXPECT_LT(long_seen, whole);
+        EXPECT_EQ(writer_stopped, 0) << "times the writer stored nothing more after a read";
     }
 }
 
