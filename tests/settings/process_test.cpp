@@ -447,7 +447,7 @@ TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
                 std::mt19937 random(reader + 1);
                 std::uniform_int_distribution<int> delay_us(0, 20000);
                 for (int read = 0; read < kReadsEach; ++read) {
-                    // Each read at a moment drawn from a fixed seed, and after another write.
+                    // Each read at a moment drawn from a fixed seed, and the next after a write.
                     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
                     const std::string before = FileVersion(file_);
                     const auto started = std::chrono::steady_clock::now();
