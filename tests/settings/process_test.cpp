@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -469,6 +470,49 @@ TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
         EXPECT_EQ(whole, kReads) << "reads gave one whole text";
         EXPECT_EQ(writer_stopped, 0) << "times the writer stored nothing more after a read";
     }
+}
+
+// Readers that may not open the folder wait at the lock file: beside a writer that writes again
+// the moment it can, they too get their turn after the write under way.
+TEST_F(UnprivilegedWriters, AReaderOutsideTheFolderGetsItsTurnAtTheLockFile) {
+    constexpr int kReads = 16;
+    const std::string filler = ManyPages();
+    const std::vector<std::string> texts = {"[Data]\nXPOS=1\n" + filler,
+                                            "[Data]\nXPOS=1000000\n" + filler};
+    WriteBytes(file_, texts[0]);
+    WriteBytes(folder_ / ".corvil.ini.lock", "");
+    fs::permissions(folder_ / ".corvil.ini.lock", static_cast<fs::perms>(0644));
+    // Closed to the reader's listing, as to anyone's but root's: it may only pass through.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder_.c_str(), 0, 0), 0);
+    }
+    fs::permissions(folder_, static_cast<fs::perms>(0333));
+    std::atomic<bool> reading = true;
+    std::thread writer([&] {
+        for (int turn = 0; reading; ++turn) {
+            WriteIniString(file_, "Data", "XPOS", turn % 2 == 0 ? "1000000" : "1");
+        }
+    });
+    const settings_test::HelperResult result =
+        runner_->Run({"reads", file_.string(), std::to_string(kReads)});
+    reading = false;
+    writer.join();
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    int whole = 0;
+    int waited_out = 0;
+    std::istringstream lines(result.output);
+    for (long size = 0, took = 0; lines >> size >> took;) {
+        whole += std::ranges::any_of(texts,
+                                     [size](const std::string& text) {
+                                         return static_cast<long>(text.size()) == size;
+                                     })
+                     ? 1
+                     : 0;
+        waited_out += took >= std::chrono::milliseconds(kLockWait).count() ? 1 : 0;
+    }
+    EXPECT_EQ(waited_out, 0) << "of " << kReads << " reads waited for the lock as long as reads do";
+    EXPECT_EQ(whole, kReads) << "reads gave one whole text: " << result.output;
 }
 
 }  // namespace

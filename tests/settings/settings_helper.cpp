@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/settings_file.h"
@@ -28,6 +31,7 @@ int Usage() {
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
                  "       corvil_settings_helper swing FILE SECTION KEY\n"
                  "       corvil_settings_helper sway FILE SECTION KEY\n"
+                 "       corvil_settings_helper reads FILE COUNT\n"
                  "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
                  "       corvil_settings_helper place FILE\n"
                  "       corvil_settings_helper starved FILE SECTION KEY\n";
@@ -148,6 +152,20 @@ int main(int argc, char** argv) {
             if (turn == 0) {
                 std::cout << "ready" << std::endl;
             }
+        }
+    } else if (mode == "reads" && args.size() == 3) {
+        // Reads the file COUNT times, at moments drawn from a fixed seed, and prints for each
+        // read the size of the text it gave (-1 for nothing) and how long it took, in ms.
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> delay_us(0, 20000);
+        for (int read = 0; read < std::stoi(args[2]); ++read) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            const auto started = std::chrono::steady_clock::now();
+            const std::optional<std::string> text = corvil::ReadSettingsText(args[1]);
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            std::cout << (text ? static_cast<long>(text->size()) : -1L) << ' ' << took.count()
+                      << std::endl;
         }
     } else {
         return Usage();
