@@ -6,7 +6,7 @@
 #include <chrono>
 #include <utility>
 
-#include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 
 namespace corvil::records {
 

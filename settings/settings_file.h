@@ -1,4 +1,4 @@
-// The settings file: one INI file named after the executable, read and written one value at a time.
+// The settings store's public calls: an INI file's values, and an executable's settings file.
 // No call throws: a failure reads as a missing file, or as a write that did not happen.
 #pragma once
 
@@ -9,25 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings_paths.h"
+
 namespace corvil {
-
-// The path of the running executable, as the kernel reports it through `link`; empty when that
-// cannot be read. Without a path there is no settings file: reads give "" and writes do nothing.
-std::filesystem::path RunningExecutable(
-    const std::filesystem::path& link = "/proc/self/exe") noexcept;
-
-// The settings file of `executable`: its directory, one separator, its name without extension
-// and ".ini". A root directory already ends with the separator and gets no second one.
-std::filesystem::path SettingsFileBeside(const std::filesystem::path& executable) noexcept;
-
-// The settings file that `executable` writes: the one beside it, unless that directory cannot be
-// written and holds no writable settings file, or the file there is one the game leaves as it is
-// (read-only, even for its owner, or another user's), or it lies under /usr; then the same name in
-// the player's configuration directory ($XDG_CONFIG_HOME/corvil, by default ~/.config/corvil). An
-// executable under /usr always uses the player's own file, for root too: there without a
-// configuration directory, the path is empty and nothing is written; elsewhere the file beside it
-// is tried.
-std::filesystem::path SettingsFileFor(const std::filesystem::path& executable) noexcept;
 
 // The text that reads of `file` see: its contents, with a rewrite in place that a kill cut short
 // finished when its record of the new text is whole, and undone when not, unless someone changed

@@ -20,10 +20,10 @@
 #include "core/puzzle.h"
 #include "core/random_source.h"
 #include "core/time_attack.h"
+#include "game_settings/game_settings.h"
 #include "records/attack_recorder.h"
 #include "records/records_database.h"
-#include "settings/game_settings.h"
-#include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 
 namespace corvil {
 

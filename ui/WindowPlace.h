@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/zoom.h"
-#include "settings/game_settings.h"
+#include "game_settings/game_settings.h"
 #include "ui/twips.h"
 
 class QWidget;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 
 extern char** environ;
 

@@ -1,19 +1,30 @@
 // A second process for the records tests: stores attacks, or opens a file and says what it
 // found, as another copy of the game would.
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "records/attack_store.h"
 #include "records/records_database.h"
 #include "records/sqlite_library.h"
+#include "records/whole_file.h"
 #include "tests/records/records_test_support.h"
 
 namespace {
@@ -214,6 +225,56 @@ int StoreKilled(const std::string& file, int index, long kill) {
     return stored ? 0 : 1;
 }
 
+// Makes every open of an unnamed file fail, as on a file system that has none. False where this
+// cannot be arranged.
+bool RefuseUnnamedFiles() {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // The low half of the flags, on these little-endian machines.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, __O_TMPFILE),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __O_TMPFILE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Writes ExportText(bytes) to `file` as the records window exports, through an unnamed file or,
+// with "named", a named one. The export stands between two lines on standard output, each one
+// write, where a test that traces this process can tell where it begins and ends.
+int Export(const std::string& file, const std::string& bytes, bool named) {
+    if (named && !RefuseUnnamedFiles()) {
+        std::cerr << "cannot refuse unnamed files here\n";
+        return 3;
+    }
+    const std::string text = corvil::records_test::ExportText(std::stoul(bytes));
+    constexpr std::string_view kBegin = "begin\n";
+    if (write(STDOUT_FILENO, kBegin.data(), kBegin.size()) != static_cast<ssize_t>(kBegin.size())) {
+        return 1;
+    }
+    const int error = corvil::records::WriteWholeFile(file, text);
+    const std::string end = "end " + std::to_string(error) + "\n";
+    if (write(STDOUT_FILENO, end.data(), end.size()) != static_cast<ssize_t>(end.size())) {
+        return 1;
+    }
+    return error == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -230,6 +291,9 @@ int main(int argc, char* argv[]) {
     if (mode == "probe" && argc == 3) {
         return Probe(argv[2]);
     }
+    if (mode == "export" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "named"))) {
+        return Export(argv[2], argv[3], argc == 5);
+    }
     // The shared runner of unprivileged helpers proves that permissions hold by asking for a
     // file in a folder closed to it: "write FILE …" makes FILE, as the settings helper would.
     if (mode == "write" && argc >= 3) {
@@ -237,6 +301,7 @@ int main(int argc, char* argv[]) {
         return made != nullptr && std::fclose(made) == 0 ? 0 : 1;
     }
     std::cerr << "usage: records_helper add FILE WRITER COUNT | read-repeatedly FILE SECONDS |"
-                 " store-killed FILE INDEX KILL_AT | probe FILE | write FILE\n";
+                 " store-killed FILE INDEX KILL_AT | probe FILE | write FILE | export FILE BYTES "
+                 "[named]\n";
     return 2;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "records/attack_record.h"
 
@@ -21,6 +23,17 @@ inline records::AttackRecord ExpectedAttack(int writer, int index) {
         attack.splitTenths.push_back(attack.totalTenths - 3 + split);
     }
     return attack;
+}
+
+// The text that the helper exports to a file: numbered lines of `bytes` bytes in all, so that a
+// file cut anywhere differs from it.
+inline std::string ExportText(std::size_t bytes) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        text += "row " + std::to_string(line) + ",new\r\n";
+    }
+    text.resize(bytes);
+    return text;
 }
 
 }  // namespace corvil::records_test

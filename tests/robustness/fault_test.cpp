@@ -29,6 +29,7 @@
 
 #include "records/records_database.h"
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 #include "x_server.h"
 
 namespace corvil {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 #include "test_support.h"
 
 namespace corvil {

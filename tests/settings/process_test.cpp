@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_file.h"
+#include "settings/settings_lock.h"
+#include "settings/settings_paths.h"
 #include "test_support.h"
 
 namespace corvil {
@@ -308,17 +311,22 @@ TEST_F(UnprivilegedWriters, LoseNothingWhenTheLockFileCannotBeUsed) {
     }
 }
 
+// Many pages of a section of their own, which in memory take about as long to write as to read,
+// so that writes and reads overlap often.
+std::string ManyPages() {
+    std::string filler = "[Filler]\n";
+    for (int line = 0; filler.size() < 256 * 4096; ++line) {
+        filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
+    }
+    return filler;
+}
+
 // Readers beside a writer that rewrites the file in place, in a folder it may not write: every
 // read gives the whole text from before a write or from after it, never parts of two.
 TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     constexpr int kReaders = 3;
     constexpr int kWrites = 100;
-    // Many pages, which in memory take about as long to write as to read, so that writes and
-    // reads overlap often.
-    std::string filler = "[Filler]\n";
-    for (int line = 0; filler.size() < 256 * 4096; ++line) {
-        filler += "Key" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
-    }
+    const std::string filler = ManyPages();
     const std::string short_text = "[Data]\nXPOS=1\n" + filler;
     const std::string long_text = "[Data]\nXPOS=1000000\n" + filler;
     WriteBytes(file_, short_text);
@@ -384,6 +392,127 @@ TEST_F(UnprivilegedWriters, ReadersNeverSeeAHalfWrittenText) {
     // The readers met the writer: they saw both of its texts.
     EXPECT_TRUE(met_both()) << long_seen << " of " << reads << " reads saw the longer text";
     EXPECT_EQ(settings_test::Entries(folder_), std::vector<std::string>{"corvil.ini"});
+}
+
+// Which file stands at `path`, and since when: it changes with each write, by rename or in place.
+std::string FileVersion(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return std::to_string(status.st_ino) + " " + std::to_string(status.st_size) + " " +
+           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+// Readers beside a writer that takes the lock again the moment it lets it go, rewriting the file
+// by rename and, in a folder it may not write, in place: a reader that finds the lock taken gets
+// its turn after the write under way, so that no read waits out the lock and reads the file
+// unlocked, and every read gives one whole text; and the writer, given way, still writes.
+TEST_F(UnprivilegedWriters, AReaderGetsItsTurnBetweenBackToBackWrites) {
+    constexpr int kReaders = 2;
+    constexpr int kReadsEach = 8;
+    // Far more than any write takes, however loaded the machine: only a writer that stopped
+    // writing, or waits for ever, lets it pass.
+    constexpr auto kWriteBound = std::chrono::seconds(30);
+    const std::string filler = ManyPages();
+    const std::vector<std::string> texts = {"[Data]\nXPOS=1\n" + filler,
+                                            "[Data]\nXPOS=1000000\n" + filler};
+    for (const auto& [way, in_place] :
+         {std::pair{"by rename", false}, std::pair{"in place", true}}) {
+        SCOPED_TRACE(way);
+        WriteBytes(file_, texts[0]);
+        runner_->GiveAway(file_);
+        if (in_place) {
+            fs::permissions(
+                folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+        }
+        HelperProcess writer = runner_->Start({"sway", file_.string(), "Data", "XPOS"});
+        char ready = 0;
+        ASSERT_EQ(read(writer.output, &ready, 1), 1) << "the writer never wrote";
+        // Whether the writer stores another write after the file stood as `seen`, within the
+        // bound; told by the file itself, so that nothing slows the writer between two writes.
+        const auto stores_after = [&](const std::string& seen) {
+            const auto deadline = std::chrono::steady_clock::now() + kWriteBound;
+            while (FileVersion(file_) == seen && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return FileVersion(file_) != seen;
+        };
+        std::atomic<int> whole = 0;
+        std::atomic<int> waited_out = 0;
+        std::atomic<int> writer_stopped = 0;
+        std::vector<std::thread> readers;
+        for (int reader = 0; reader < kReaders; ++reader) {
+            readers.emplace_back([&, reader] {
+                std::mt19937 random(reader + 1);
+                std::uniform_int_distribution<int> delay_us(0, 20000);
+                for (int read = 0; read < kReadsEach; ++read) {
+                    // Each read at a moment drawn from a fixed seed, and the next after a write.
+                    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+                    const std::string before = FileVersion(file_);
+                    const auto started = std::chrono::steady_clock::now();
+                    const std::optional<std::string> text = ReadSettingsText(file_);
+                    waited_out += std::chrono::steady_clock::now() - started >= kLockWait ? 1 : 0;
+                    whole += text && std::ranges::find(texts, *text) != texts.end() ? 1 : 0;
+                    writer_stopped += stores_after(before) ? 0 : 1;
+                }
+            });
+        }
+        for (std::thread& reader : readers) {
+            reader.join();
+        }
+        kill(writer.pid, SIGKILL);
+        EXPECT_EQ(Finish(writer).exit_code, 128 + SIGKILL);
+        constexpr int kReads = kReaders * kReadsEach;
+        EXPECT_EQ(waited_out, 0) << "of " << kReads
+                                 << " reads waited for the lock as long as reads do";
+        EXPECT_EQ(whole, kReads) << "reads gave one whole text";
+        EXPECT_EQ(writer_stopped, 0) << "times the writer stored nothing more after a read";
+    }
+}
+
+// Readers that may not open the folder wait at the lock file: beside a writer that writes again
+// the moment it can, they too get their turn after the write under way.
+TEST_F(UnprivilegedWriters, AReaderOutsideTheFolderGetsItsTurnAtTheLockFile) {
+    constexpr int kReads = 16;
+    const std::string filler = ManyPages();
+    const std::vector<std::string> texts = {"[Data]\nXPOS=1\n" + filler,
+                                            "[Data]\nXPOS=1000000\n" + filler};
+    WriteBytes(file_, texts[0]);
+    WriteBytes(folder_ / ".corvil.ini.lock", "");
+    fs::permissions(folder_ / ".corvil.ini.lock", static_cast<fs::perms>(0644));
+    // Closed to the reader's listing, as to anyone's but root's: it may only pass through.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder_.c_str(), 0, 0), 0);
+    }
+    fs::permissions(folder_, static_cast<fs::perms>(0333));
+    std::atomic<bool> reading = true;
+    std::thread writer([&] {
+        for (int turn = 0; reading; ++turn) {
+            WriteIniString(file_, "Data", "XPOS", turn % 2 == 0 ? "1000000" : "1");
+        }
+    });
+    const settings_test::HelperResult result =
+        runner_->Run({"reads", file_.string(), std::to_string(kReads)});
+    reading = false;
+    writer.join();
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    int whole = 0;
+    int waited_out = 0;
+    std::istringstream lines(result.output);
+    for (long size = 0, took = 0; lines >> size >> took;) {
+        whole += std::ranges::any_of(texts,
+                                     [size](const std::string& text) {
+                                         return static_cast<long>(text.size()) == size;
+                                     })
+                     ? 1
+                     : 0;
+        waited_out += took >= std::chrono::milliseconds(kLockWait).count() ? 1 : 0;
+    }
+    EXPECT_EQ(waited_out, 0) << "of " << kReads << " reads waited for the lock as long as reads do";
+    EXPECT_EQ(whole, kReads) << "reads gave one whole text: " << result.output;
 }
 
 }  // namespace

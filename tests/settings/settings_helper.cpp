@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -10,10 +11,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ int Usage() {
                  "       corvil_settings_helper keys FILE SECTION PREFIX COUNT\n"
                  "       corvil_settings_helper churn FILE SECTION KEY\n"
                  "       corvil_settings_helper swing FILE SECTION KEY\n"
+                 "       corvil_settings_helper sway FILE SECTION KEY\n"
+                 "       corvil_settings_helper reads FILE COUNT\n"
                  "       corvil_settings_helper lower FILE KEY FIRST STEP COUNT\n"
                  "       corvil_settings_helper place FILE\n"
                  "       corvil_settings_helper starved FILE SECTION KEY\n";
@@ -137,6 +143,29 @@ int main(int argc, char** argv) {
         for (long turn = 0; std::cin.get(ignored); ++turn) {
             corvil::WriteIniString(args[1], args[2], args[3], turn % 2 == 0 ? "1000000" : "1");
             std::cout << '.' << std::flush;
+        }
+    } else if (mode == "sway" && args.size() == 4) {
+        // As "swing", but one write after another until killed, telling the test once the first
+        // is done: a writer that takes the lock again as soon as it lets it go.
+        for (long turn = 0;; ++turn) {
+            corvil::WriteIniString(args[1], args[2], args[3], turn % 2 == 0 ? "1000000" : "1");
+            if (turn == 0) {
+                std::cout << "ready" << std::endl;
+            }
+        }
+    } else if (mode == "reads" && args.size() == 3) {
+        // Reads the file COUNT times, at moments drawn from a fixed seed, and prints for each
+        // read the size of the text it gave (-1 for nothing) and how long it took, in ms.
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> delay_us(0, 20000);
+        for (int read = 0; read < std::stoi(args[2]); ++read) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            const auto started = std::chrono::steady_clock::now();
+            const std::optional<std::string> text = corvil::ReadSettingsText(args[1]);
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            std::cout << (text ? static_cast<long>(text->size()) : -1L) << ' ' << took.count()
+                      << std::endl;
         }
     } else {
         return Usage();

@@ -610,6 +610,38 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(FileBytes(target), records::AttacksAsCsv({}));
     }
 
+    // The file chosen is a link to a file of mode 0600: the export writes the link's target,
+    // keeps the link and the mode, and says that it wrote the file chosen.
+    void anExportThroughALinkWritesItsTargetAndKeepsItsMode() {
+        namespace fs = std::filesystem;
+        QTemporaryDir folder;
+        records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));
+        RecordsWindow window(database, {});
+        window.show();
+        QString chosen = folder.filePath(QStringLiteral("plain.csv"));
+        window.SetChooseSaveFile(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        window.ExportCsv();
+        const std::string exported = FileBytes(chosen);
+        QVERIFY(!exported.empty());
+
+        const fs::path elsewhere = PathOf(folder, "elsewhere");
+        fs::create_directory(elsewhere);
+        std::ofstream(elsewhere / "records.csv") << "old";
+        fs::permissions(elsewhere / "records.csv", fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink("elsewhere/records.csv", PathOf(folder, "link.csv"));
+        chosen = folder.filePath(QStringLiteral("link.csv"));
+        window.ExportCsv();
+        QCOMPARE(Figure(window, "statusLine"),
+                 QStringLiteral("CSV に書き出しました: ") + QDir::toNativeSeparators(chosen));
+        QVERIFY(fs::is_symlink(fs::symlink_status(PathOf(folder, "link.csv"))));
+        QCOMPARE(fs::read_symlink(PathOf(folder, "link.csv")), fs::path("elsewhere/records.csv"));
+        QCOMPARE(FileBytes(QString::fromStdString((elsewhere / "records.csv").string())), exported);
+        QCOMPARE(fs::status(elsewhere / "records.csv").permissions(),
+                 fs::perms::owner_read | fs::perms::owner_write);
+        QCOMPARE(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    }
+
     void aCancelledOrFailedExportWritesNothing() {
         QTemporaryDir folder;
         records::RecordsDatabase database = FixtureDatabase(PathOf(folder, "r.sqlite"));

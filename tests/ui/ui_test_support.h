@@ -21,6 +21,7 @@
 #include "core/random_source.h"
 #include "core/zoom.h"
 #include "settings/settings_file.h"
+#include "settings/settings_paths.h"
 #include "ui/Form1.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"

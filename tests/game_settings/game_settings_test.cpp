@@ -1,5 +1,5 @@
 // Tests of the game's own keys in the settings file: what start-up reads, and what the end writes.
-#include "settings/game_settings.h"
+#include "game_settings/game_settings.h"
 
 #include <gtest/gtest.h>
 

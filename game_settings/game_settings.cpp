@@ -1,6 +1,6 @@
 // The game's own keys in the settings file: the one read at start-up, the best time when an attack
 // is won, and the window's place and zoom written at the end.
-#include "settings/game_settings.h"
+#include "game_settings/game_settings.h"
 
 #include <string_view>
 #include <utility>
