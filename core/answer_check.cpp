@@ -34,9 +34,14 @@ bool JudgeBoard(const Board& board) {
     return true;
 }
 
-void CheckAnswer(Game& game) {
+bool CheckAnswer(Game& game) {
+    // A board solved before the clock starts (by hand or by hints before the start) would give
+    // the attack a time that no puzzle on its clock took.
+    if (CountingDown(game.attack)) {
+        return false;
+    }
     if (!JudgeBoard(game.board)) {
-        return;
+        return true;
     }
     TimeAttack& attack = game.attack;
     const bool attackRunning = attack.timer1Enabled;
@@ -52,6 +57,7 @@ void CheckAnswer(Game& game) {
     }
     NewQuestion(game.board, game.random);
     game.hooks.setCheckButtonsEnabled(true);
+    return true;
 }
 
 void SkipQuestion(Game& game) {

@@ -82,8 +82,7 @@ Refusal GameSession::Check() {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
         }
-        CheckAnswer(game_);
-        return Refusal::None;
+        return CheckAnswer(game_) ? Refusal::None : Refusal::TilesLocked;
     });
 }
 
@@ -96,6 +95,7 @@ Refusal GameSession::StartAttack(MonotonicTime now) {
             return Refusal::Unavailable;
         }
         StartTimeAttack(game_, now);
+        countdownLockTold_ = false;
         return Refusal::None;
     });
 }
@@ -217,8 +217,14 @@ Refusal GameSession::Announced(Operation operation, const std::function<Refusal(
     }
     // Refusals that a player hears the reason for; having nothing to undo or redo among them.
     const bool history = operation == Operation::Undo || operation == Operation::Redo;
-    if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
-        refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
+    // The countdown's lock is told once: the keys a player tries in its three seconds beep, and
+    // do not drown the countdown's digits in the same words.
+    const bool countdownLock =
+        refusal == Refusal::TilesLocked && before.lock == TileLock::UntilClockStarts;
+    const bool toldAlready = countdownLock && std::exchange(countdownLockTold_, true);
+    if (!toldAlready &&
+        (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
+         refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable))) {
         std::string words = Announcement(operation, dealt.value_or(before), after);
         // The new puzzle's words, when the window has not taken them yet, come first.
         if (dealt && !announcement_.empty() && !words.empty()) {

@@ -37,7 +37,7 @@ class GameSession {
     // A tile put into a slot, or a slot's tile sent home, by the same rules as a drop.
     Refusal PlaceTile(int tile, int slot);
     Refusal ClearSlot(int slot);
-    // "チェック".
+    // "チェック"; refused, as the tiles are, during an attack's countdown.
     Refusal Check();
     // "ﾀｲﾑｱﾀｯｸ開始" at `now`, while the menu item is enabled.
     Refusal StartAttack(MonotonicTime now);
@@ -94,6 +94,8 @@ class GameSession {
     MoveHistory history_;
     std::uint64_t historyPuzzle_ = 0;
     std::string announcement_;
+    // Whether the lock of the current countdown has been told a listener.
+    bool countdownLockTold_ = false;
     // The scene just after an operation dealt a new puzzle, for the operation it ran within.
     std::optional<Scene> dealtWithin_;
     int operationsRunning_ = 0;

@@ -60,10 +60,14 @@ std::int32_t StoredBestTime(std::string_view stored);
 // the new time when it beats that one, and nothing when it does not (a tie keeps the old).
 std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths);
 
-// Why the tiles stay where they are, if they do: after a won attack until the next one starts,
-// after a timed-out one until the game starts again. The tooltip and the screen reader both say
-// it from this one answer.
-enum class TileLock { Free, UntilNextAttack, UntilRestart };
+// The three seconds of a running attack before its clock starts.
+bool CountingDown(const TimeAttack& attack);
+
+// Why the tiles stay where they are, if they do: during an attack's countdown until its clock
+// starts (no board answered before the clock counts toward the attack), after a won attack until
+// the next one starts, after a timed-out one until the game starts again. The tooltip and the
+// screen reader both say it from this one answer.
+enum class TileLock { Free, UntilClockStarts, UntilNextAttack, UntilRestart };
 TileLock TileLockOf(const TimeAttack& attack);
 
 }  // namespace corvil

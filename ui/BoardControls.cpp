@@ -188,6 +188,9 @@ void BoardControls::ShowTilesLocked(TileLock lock) {
     switch (lock) {
         case TileLock::Free:
             break;
+        case TileLock::UntilClockStarts:
+            toolTip = QtText(caption::kCountdownTileToolTip);
+            break;
         case TileLock::UntilNextAttack:
             toolTip = QtText(caption::kLockedTileToolTip);
             break;

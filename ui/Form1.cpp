@@ -117,7 +117,10 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
 }
 
 void Form1::Command1Click() {
-    session_->Check();
+    // Refused in the countdown, as a key on the locked tiles is.
+    if (session_->Check() == Refusal::TilesLocked) {
+        options_.beep();
+    }
     ShowState();
 }
 

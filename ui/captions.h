@@ -15,8 +15,11 @@ inline constexpr std::string_view kAboutVersion = "Version 1.0.0";
 inline constexpr std::string_view kAboutOk = "OK";
 inline constexpr std::string_view kAboutNotice = "© 2026 Corvil developers";
 
-// A tile's tooltip while the tiles are locked: after a won attack until the next one starts, and
-// after a time-out, when no attack can start again, for the rest of the run.
+// A tile's tooltip while the tiles are locked: in an attack's countdown, after a won attack until
+// the next one starts, and after a time-out, when no attack can start again, for the rest of the
+// run.
+inline constexpr std::string_view kCountdownTileToolTip =
+    "カウントダウン中はタイルを動かせません。時計が動き出すと新しい問題が出ます。";
 inline constexpr std::string_view kLockedTileToolTip =
     "タイルはロックされています。次のﾀｲﾑｱﾀｯｸが始まるまで動かせません。\n"
     "右クリックかメニューキーで開くメニューの「ﾀｲﾑｱﾀｯｸ開始」で始められます。";
