@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/puzzle.h"
 #include "core/random_source.h"
 
 namespace corvil {
-
-inline constexpr int kTileCount = 10;  // tile d carries the digit d
-inline constexpr int kSlotCount = 10;  // equation i reads slot i and slot i + 5
-inline constexpr int kEquationCount = 5;
 
 // Every position and size is in twips, in the main window's client area.
 struct Board {
@@ -30,6 +27,8 @@ struct Board {
     std::array<std::string, kEquationCount> opText{};
     std::array<std::string, kEquationCount> resultText{};
     std::string instructionText;
+    // The puzzle the operators and results were made from.
+    Puzzle puzzle;
     // Counts the puzzles dealt: the moves made on one puzzle are no moves on the next.
     std::uint64_t puzzlesDealt = 0;
 };
@@ -50,8 +49,11 @@ struct SlotRect {
 void SetUpBoard(Board& board, const std::array<TileHome, kTileCount>& homes,
                 const std::array<SlotRect, kSlotCount>& slotRects);
 
-// Deals a new puzzle from 47 draws: 21 exchanges of two drawn positions, then one operator for
-// each equation. Every slot ends empty and every tile at its home.
+// Puts `puzzle` on the board, whose arrangement is a permutation of 0..9: the instruction, its
+// operators and results; every slot ends empty and every tile at its home.
+void LayPuzzle(Board& board, const Puzzle& puzzle);
+
+// Deals a new puzzle from 47 draws (DrawPuzzle) and lays it.
 void NewQuestion(Board& board, RandomSource& random);
 
 }  // namespace corvil
