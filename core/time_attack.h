@@ -33,12 +33,22 @@ struct TimeAttack {
     MonotonicTime startedAt{};           // when the countdown began
 };
 
+// An ordinary attack deals random puzzles, a daily one the day's three, the same for everyone.
+enum class AttackKind { Ordinary, Daily };
+
 // What a running attack tells the window, for the history of attacks: the clock passing zero,
 // each correct answer and the end. The clock is in tenths when it happened.
 enum class AttackEventKind { PassedCountdown, Answered, Won, TimeUp };
 struct AttackEvent {
     AttackEventKind kind;
     std::int32_t clockTenths;
+    AttackKind attack = AttackKind::Ordinary;
+    // The local calendar date at the attack's start, "YYYY-MM-DD", on every event of the attack:
+    // a daily attack that runs past midnight stays the day it began.
+    std::string date{};
+    // The code of the puzzle the attack deals with this event (as the clock passes zero, and
+    // after each answer but the last); "" when it deals none.
+    std::string dealtCode{};
     friend bool operator==(const AttackEvent&, const AttackEvent&) = default;
 };
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/time_attack.h"
+
 namespace corvil::records {
 
 enum class AttackOutcome { Won, TimeUp, Abandoned };
@@ -19,6 +21,12 @@ struct AttackRecord {
     AttackOutcome outcome = AttackOutcome::Abandoned;
     std::int32_t totalTenths = 0;           // clock in tenths when it ended
     std::vector<std::int32_t> splitTenths;  // clock at each correct answer, 0 to 3 of them
+    AttackKind kind = AttackKind::Ordinary;
+    // The local calendar date at the start, "YYYY-MM-DD"; "" for the attacks stored before the
+    // history kept it, all of them ordinary.
+    std::string localDate{};
+    // The codes of the puzzles dealt on the clock, in order; none for the older attacks.
+    std::vector<std::string> puzzleCodes{};
 
     friend bool operator==(const AttackRecord&, const AttackRecord&) = default;
 };

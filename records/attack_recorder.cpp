@@ -25,11 +25,15 @@ void AttackRecorder::Take(const AttackEvent& event) {
         case AttackEventKind::PassedCountdown:
             underWay_.emplace();
             underWay_->startedUtc = UtcTimestamp(std::chrono::system_clock::now());
+            underWay_->kind = event.attack;
+            underWay_->localDate = event.date;
+            TakeDealt(event.dealtCode);
             break;
         case AttackEventKind::Answered:
             if (splits_.size() < static_cast<std::size_t>(kMostSplits)) {
                 splits_.push_back(event.clockTenths);
             }
+            TakeDealt(event.dealtCode);
             break;
         case AttackEventKind::Won:
             Store(AttackOutcome::Won, event.clockTenths);
@@ -37,6 +41,15 @@ void AttackRecorder::Take(const AttackEvent& event) {
         case AttackEventKind::TimeUp:
             Store(AttackOutcome::TimeUp, event.clockTenths);
             break;
+    }
+}
+
+void AttackRecorder::TakeDealt(const std::string& code) {
+    // A puzzle dealt in the countdown is none of the attack's: it is replaced when the clock
+    // starts.
+    if (underWay_ && !code.empty() &&
+        underWay_->puzzleCodes.size() < static_cast<std::size_t>(kAttackAnswers)) {
+        underWay_->puzzleCodes.push_back(code);
     }
 }
 

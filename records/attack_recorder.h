@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/time_attack.h"
@@ -41,6 +42,8 @@ class AttackRecorder {
     const std::optional<records::AttackRecord>& storedAlone() const { return store_.storedAlone(); }
 
   private:
+    // Keeps the code of a puzzle the running attack dealt on its clock.
+    void TakeDealt(const std::string& code);
     void Store(AttackOutcome outcome, std::int32_t totalTenths);
 
     std::filesystem::path executable_;
