@@ -158,7 +158,13 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
         case Operation::Check:
             return CheckOutcome(before, after);
         case Operation::StartAttack:
-            return after.countingDown && !before.countingDown ? after.clock : std::string();
+            if (!after.countingDown || before.countingDown) {
+                return {};
+            }
+            // The daily attack says whose day's puzzles it deals.
+            return after.dailyDate.empty()
+                       ? after.clock
+                       : Join({std::string(text::kDailyAttack) + after.dailyDate, after.clock});
         case Operation::Tick:
             return TickOutcome(before, after);
         case Operation::Next:

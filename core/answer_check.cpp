@@ -51,11 +51,13 @@ bool CheckAnswer(Game& game) {
     }
     attack.mCount += 1;
     if (attackRunning) {
-        CountAttackAnswer(game);
+        // The attack's next puzzle, or after its end a random one on the locked board.
+        const std::optional<Puzzle> next = CountAttackAnswer(game);
+        LayPuzzle(game.board, next ? *next : DrawPuzzle(game.random));
     } else {
         attack.scoreCountsAttack = false;
+        NewQuestion(game.board, game.random);
     }
-    NewQuestion(game.board, game.random);
     game.hooks.setCheckButtonsEnabled(true);
     return true;
 }

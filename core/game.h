@@ -27,6 +27,10 @@ struct GameHooks {
     std::function<void(bool enabled)> setCheckButtonsEnabled = [](bool) {};
     // Told of each step of a running attack, before any message about it is shown.
     std::function<void(const AttackEvent& event)> reportAttack = [](const AttackEvent&) {};
+    // At the end of a daily attack, won or timed out, once reported: shows the end's message
+    // (the history says whether it is the day's result, and the streak) and returns once the
+    // player has dismissed it.
+    std::function<void(const AttackEvent& end)> showDailyEnd = [](const AttackEvent&) {};
 };
 
 struct Game {

@@ -8,6 +8,7 @@
 #include "core/answer_check.h"
 #include "core/attack_steps.h"
 #include "core/board_layout.h"
+#include "core/daily_puzzles.h"
 #include "core/hint.h"
 #include "core/texts.h"
 #include "core/time_attack.h"
@@ -35,6 +36,12 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
         [this, show = std::move(game_.hooks.showMessage)](const std::string& message) {
             messageOpen_ = true;
             show(message);
+            messageOpen_ = false;
+        };
+    game_.hooks.showDailyEnd =
+        [this, show = std::move(game_.hooks.showDailyEnd)](const AttackEvent& end) {
+            messageOpen_ = true;
+            show(end);
             messageOpen_ = false;
         };
     SetUpBoard(game_.board, layout::BoardHomes(), layout::BoardSlots());
@@ -86,7 +93,7 @@ Refusal GameSession::Check() {
     });
 }
 
-Refusal GameSession::StartAttack(MonotonicTime now) {
+Refusal GameSession::StartAttack(MonotonicTime now, std::string date) {
     return Announced(Operation::StartAttack, [&] {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
@@ -94,7 +101,22 @@ Refusal GameSession::StartAttack(MonotonicTime now) {
         if (!game_.attack.startEnabled) {
             return Refusal::Unavailable;
         }
-        StartTimeAttack(game_, now);
+        StartTimeAttack(game_, now, std::move(date));
+        countdownLockTold_ = false;
+        return Refusal::None;
+    });
+}
+
+Refusal GameSession::StartDailyAttack(MonotonicTime now, std::string date) {
+    return Announced(Operation::StartAttack, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        const std::optional<DailyPuzzleSet> puzzles = DailyPuzzles(date);
+        if (!game_.attack.startEnabled || !puzzles) {
+            return Refusal::Unavailable;
+        }
+        StartTimeAttack(game_, now, std::move(date), AttackKind::Daily, *puzzles);
         countdownLockTold_ = false;
         return Refusal::None;
     });

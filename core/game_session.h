@@ -39,8 +39,12 @@ class GameSession {
     Refusal ClearSlot(int slot);
     // "チェック"; refused, as the tiles are, during an attack's countdown.
     Refusal Check();
-    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, while the menu item is enabled.
-    Refusal StartAttack(MonotonicTime now);
+    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, on the local calendar date `date` ("YYYY-MM-DD"), while the menu
+    // item is enabled.
+    Refusal StartAttack(MonotonicTime now, std::string date = {});
+    // "今日のﾀｲﾑｱﾀｯｸ": the same attack on the day's three puzzles of `date`, the date at its
+    // start; refused, as Unavailable, for a text that is no date.
+    Refusal StartDailyAttack(MonotonicTime now, std::string date);
     // The hidden next button.
     Refusal Next();
     // One more tile into its slot, or one placed tile home, while no attack runs.

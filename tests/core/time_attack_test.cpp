@@ -18,6 +18,7 @@
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/numeric_text.h"
+#include "core/puzzle_code.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
 #include "tests/core/test_support.h"
@@ -458,7 +459,17 @@ TEST_P(AttackCourseTest, EveryStepOfARunningAttackIsReportedBeforeItsMessage) {
             Ticks(step);
         }
     }
-    EXPECT_EQ(events, c.events);
+    // Each puzzle the attack deals is named by its code on the event that deals it: the clock
+    // passing zero, and each answer but the third. Every puzzle here is the order 0..9, all "＋".
+    const std::string dealt = PuzzleCode(Puzzle{kIdentity, {}});
+    std::vector<AttackEvent> expected = c.events;
+    int answers = 0;
+    for (AttackEvent& event : expected) {
+        const bool deals = event.kind == AttackEventKind::PassedCountdown ||
+                           (event.kind == AttackEventKind::Answered && ++answers < kAttackAnswers);
+        event.dealtCode = deals ? dealt : "";
+    }
+    EXPECT_EQ(events, expected);
     for (std::size_t k = 0; k < messagesBefore.size(); ++k) {
         EXPECT_EQ(messagesBefore[k], 0u) << "event " << k;
     }
