@@ -47,12 +47,39 @@ std::optional<std::int64_t> SecondsOf(std::string_view startedUtc) {
     return moment.time_since_epoch().count();
 }
 
+// The texts of an attack, each after its length in four bytes: a text of a damaged file may hold
+// any byte.
+void AppendText(std::string& texts, std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+    for (int shift = 0; shift < 32; shift += 8) {
+        texts += static_cast<char>((length >> shift) & 0xffu);
+    }
+    texts.append(text.substr(0, length));
+}
+
+// The text at `at`, which then stands after it.
+std::string_view TextAt(const std::string& texts, std::size_t& at) {
+    std::uint32_t length = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        length |= std::uint32_t{static_cast<unsigned char>(texts[at++])} << shift;
+    }
+    const std::string_view text = std::string_view(texts).substr(at, length);
+    at += length;
+    return text;
+}
+
 }  // namespace
 
 void AttackHistory::clear() {
     attacks_.clear();
     attacks_.shrink_to_fit();
     oddStarts_.clear();
+    texts_.clear();
+    texts_.shrink_to_fit();
+    daily_.clear();
+    daily_.shrink_to_fit();
+    resultDates_.clear();
     wonTotals_.clear();
     wonTotals_.shrink_to_fit();
     sortedWon_.clear();
@@ -82,6 +109,20 @@ void AttackHistory::Append(const AttackRecord& attack) {
         kept.splitTenths[kept.splitCount++] = split;
     }
     kept.outcome = attack.outcome;
+    kept.kind = attack.kind;
+    kept.textsAt = texts_.size();
+    AppendText(texts_, attack.localDate);
+    // As many codes as the database keeps.
+    const std::size_t codes = std::min<std::size_t>(attack.puzzleCodes.size(), kAttackAnswers);
+    texts_ += static_cast<char>(codes);
+    for (std::size_t code = 0; code < codes; ++code) {
+        AppendText(texts_, attack.puzzleCodes[code]);
+    }
+    if (attack.kind == AttackKind::Daily) {
+        daily_.push_back(attacks_.size() - 1);
+        // Held in the order stored, the first of a date is its day's result.
+        kept.replay = !resultDates_.insert(attack.localDate).second;
+    }
     if (attack.outcome == AttackOutcome::Won) {
         wonTotals_.push_back(attack.totalTenths);
         sumOfWon_ += attack.totalTenths;
@@ -104,6 +145,20 @@ std::string AttackHistory::StartedUtc(std::size_t index) const {
         std::chrono::system_clock::time_point(std::chrono::seconds(attack.startedSeconds)));
 }
 
+std::string AttackHistory::LocalDate(std::size_t index) const {
+    std::size_t at = attacks_[index].textsAt;
+    return std::string(TextAt(texts_, at));
+}
+
+std::vector<AttackRecord> AttackHistory::DailyAttacks() const {
+    std::vector<AttackRecord> daily;
+    daily.reserve(daily_.size());
+    for (const std::size_t index : daily_) {
+        daily.push_back(Record(index));
+    }
+    return daily;
+}
+
 AttackRecord AttackHistory::Record(std::size_t index) const {
     const CompactAttack& attack = attacks_[index];
     AttackRecord record;
@@ -113,6 +168,13 @@ AttackRecord AttackHistory::Record(std::size_t index) const {
     record.totalTenths = attack.totalTenths;
     record.splitTenths.assign(attack.splitTenths.begin(),
                               attack.splitTenths.begin() + attack.splitCount);
+    record.kind = attack.kind;
+    std::size_t at = attack.textsAt;
+    record.localDate = TextAt(texts_, at);
+    const auto codes = static_cast<std::size_t>(static_cast<unsigned char>(texts_[at++]));
+    for (std::size_t code = 0; code < codes; ++code) {
+        record.puzzleCodes.emplace_back(TextAt(texts_, at));
+    }
     return record;
 }
 

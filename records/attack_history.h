@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +25,12 @@ struct CompactAttack {
     std::int32_t totalTenths = 0;
     std::array<std::int32_t, kMostSplits> splitTenths{};
     std::uint8_t splitCount = 0;
+    // A daily attack stored after the first of its date: its day's result.
+    bool replay = false;
     AttackOutcome outcome = AttackOutcome::Abandoned;
+    AttackKind kind = AttackKind::Ordinary;
+    // Where its local date and its puzzles' codes begin in the history's texts.
+    std::size_t textsAt = 0;
 };
 
 class AttackHistory {
@@ -42,6 +49,10 @@ class AttackHistory {
     AttackRecord Record(std::size_t index) const;
     // The start as the database holds it, "2026-12-20T13:45:07Z".
     std::string StartedUtc(std::size_t index) const;
+    // The local date at the start, "2027-01-03"; "" for the attacks stored before it was kept.
+    std::string LocalDate(std::size_t index) const;
+    // The daily attacks, in the order stored.
+    std::vector<AttackRecord> DailyAttacks() const;
 
     // The figures over every attack held, kept as attacks are added.
     AttackSummary Summary() const;
@@ -53,6 +64,11 @@ class AttackHistory {
   private:
     std::vector<CompactAttack> attacks_;
     std::unordered_map<std::size_t, std::string> oddStarts_;  // by index
+    // Each attack's local date and codes, one after the other, each text after its length.
+    std::string texts_;
+    std::vector<std::size_t> daily_;  // the daily attacks' indexes
+    // The dates whose day's result is held.
+    std::set<std::string, std::less<>> resultDates_;
     // The won attacks' totals in the order stored.
     std::vector<std::int32_t> wonTotals_;
     mutable std::vector<std::int32_t> sortedWon_;

@@ -19,6 +19,16 @@ std::string_view OutcomeWords(AttackOutcome outcome) {
     return "中断";
 }
 
+std::string_view KindWords(AttackKind kind) {
+    switch (kind) {
+        case AttackKind::Daily:
+            return "今日のﾀｲﾑｱﾀｯｸ";
+        case AttackKind::Ordinary:
+            break;
+    }
+    return "通常";
+}
+
 std::int32_t PuzzleTenths(std::span<const std::int32_t> splitTenths, std::size_t puzzle) {
     // A damaged history may hold any two clocks: the difference is kept within the type.
     const std::int64_t time = std::int64_t{splitTenths[puzzle]} -

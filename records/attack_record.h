@@ -40,6 +40,8 @@ std::int32_t PuzzleTenths(std::span<const std::int32_t> splitTenths, std::size_t
 
 // How an attack ended, in the game's words: "クリア", "時間切れ", "中断".
 std::string_view OutcomeWords(AttackOutcome outcome);
+// Which attack it was, in the game's words: "通常" or the daily attack's name, "今日のﾀｲﾑｱﾀｯｸ".
+std::string_view KindWords(AttackKind kind);
 
 // `moment` to the second, in UTC, as ISO 8601 writes it: "2026-12-20T13:45:07Z".
 std::string UtcTimestamp(std::chrono::system_clock::time_point moment);

@@ -12,10 +12,12 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 // Without the mark, spreadsheet programs in Japan read a CSV file as Shift_JIS.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Each puzzle's own time, then the clock at each answer, which is what the game stores.
+// Each puzzle's own time, then the clock at each answer, which is what the game stores; then the
+// attack's kind, its local date and the codes of its puzzles, which came later and so stand last.
 constexpr std::string_view kHeader =
     "開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),"
-    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)";
+    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒),"
+    "種類,日付 (現地),1問目コード,2問目コード,3問目コード";
 
 // A field as RFC 4180 writes it: in quotes, each quote doubled, when it holds a separator, a
 // quote or a line break.
@@ -58,6 +60,16 @@ void AppendCsvRow(std::string& csv, const AttackRecord& attack) {
         csv += ',';
         if (split < splits) {
             csv += TenthsAsSeconds(attack.splitTenths[static_cast<std::size_t>(split)]);
+        }
+    }
+    csv += ',';
+    AppendField(csv, KindWords(attack.kind));
+    csv += ',';
+    AppendField(csv, attack.localDate);
+    for (std::size_t puzzle = 0; puzzle < static_cast<std::size_t>(kMostSplits); ++puzzle) {
+        csv += ',';
+        if (puzzle < attack.puzzleCodes.size()) {
+            AppendField(csv, attack.puzzleCodes[puzzle]);
         }
     }
     csv += kLineEnd;

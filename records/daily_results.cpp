@@ -138,7 +138,8 @@ int LongestStreak(std::span<const AttackRecord> daily) {
 }
 
 std::string ResultLine(const AttackRecord& attack, bool replay, int streak) {
-    std::string line = std::string(kResultLineGame) + " " + attack.localDate;
+    std::string line = std::string(kResultLineGame) + " " +
+                       std::string(KindWords(AttackKind::Daily)) + " " + attack.localDate;
     if (replay) {
         line += " ";
         line += kReplayWords;

@@ -15,7 +15,7 @@
 namespace corvil::records {
 
 // The words of the line to share and of the records window for the daily attacks.
-inline constexpr std::string_view kResultLineGame = "Corvil 今日のﾀｲﾑｱﾀｯｸ";
+inline constexpr std::string_view kResultLineGame = "Corvil";  // then KindWords(Daily)
 inline constexpr std::string_view kReplayWords = "再挑戦";
 inline constexpr std::string_view kStreakSuffix = "日連続";  // "5日連続"
 inline constexpr std::string_view kSecondsSuffix = "秒";

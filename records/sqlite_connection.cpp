@@ -140,10 +140,14 @@ std::int64_t Statement::Integer(int column) const {
 }
 
 std::optional<std::int64_t> Statement::OptionalInteger(int column) const {
-    if (Loaded().sqlite3_column_type(handle_.get(), column) == SQLITE_NULL) {
+    if (IsNull(column)) {
         return std::nullopt;
     }
     return Integer(column);
+}
+
+bool Statement::IsNull(int column) const {
+    return Loaded().sqlite3_column_type(handle_.get(), column) == SQLITE_NULL;
 }
 
 std::string Statement::Text(int column) const {

@@ -72,6 +72,7 @@ class Statement {
 
     std::int64_t Integer(int column) const;
     std::optional<std::int64_t> OptionalInteger(int column) const;
+    bool IsNull(int column) const;
     std::string Text(int column) const;
     // The text of `column`, good until the next step or reset.
     std::string_view TextView(int column) const;

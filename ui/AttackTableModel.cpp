@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include "core/numeric_text.h"
+#include "records/daily_results.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 
@@ -30,6 +31,10 @@ std::optional<std::int32_t> PuzzleTime(const records::CompactAttack& attack, int
 
 // Sorted by a time, the won attacks stand first in either order, then those that reached the
 // time, then the rest: an abandoned attack's short clock is no record.
+bool IsTime(int column) {
+    return column >= AttackTableModel::Total && column <= AttackTableModel::Puzzle3;
+}
+
 int TimeGroup(const records::CompactAttack& attack, int column) {
     if (attack.outcome == records::AttackOutcome::Won) {
         return 0;
@@ -44,6 +49,9 @@ bool Before(const records::CompactAttack& a, const records::CompactAttack& b, in
             return a.outcome < b.outcome;
         case AttackTableModel::Total:
             return a.totalTenths < b.totalTenths;
+        case AttackTableModel::Kind:
+            // Each day's result before its replays.
+            return std::tie(a.kind, a.replay) < std::tie(b.kind, b.replay);
         case AttackTableModel::Puzzle1:
         case AttackTableModel::Puzzle2:
         case AttackTableModel::Puzzle3: {
@@ -84,6 +92,10 @@ records::AttackRecord AttackTableModel::AttackAt(int row) const {
     return history_.Record(static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)]));
 }
 
+bool AttackTableModel::ReplayAt(int row) const {
+    return history_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)])].replay;
+}
+
 int AttackTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -99,7 +111,7 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
     const auto stored = static_cast<std::size_t>(rows_[static_cast<std::size_t>(index.row())]);
     const records::CompactAttack& attack = history_[stored];
     const int column = index.column();
-    const bool isPuzzle = column >= Puzzle1;
+    const bool isPuzzle = column >= Puzzle1 && column <= Puzzle3;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
@@ -112,6 +124,8 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                     return QtText(records::OutcomeWords(attack.outcome));
                 case Total:
                     return QString::fromStdString(TenthsAsSeconds(attack.totalTenths));
+                case Kind:
+                    return KindText(stored);
                 default:
                     if (const std::optional<std::int32_t> time = PuzzleTime(attack, column)) {
                         return QString::fromStdString(TenthsAsSeconds(*time));
@@ -122,7 +136,7 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 Qt::AlignVCenter |
-                (column >= Total || column == Number ? Qt::AlignRight : Qt::AlignLeft));
+                (IsTime(column) || column == Number ? Qt::AlignRight : Qt::AlignLeft));
         case kSortRole:
             switch (column) {
                 case Number:
@@ -133,6 +147,8 @@ QVariant AttackTableModel::data(const QModelIndex& index, int role) const {
                     return static_cast<int>(attack.outcome);
                 case Total:
                     return attack.totalTenths;
+                case Kind:
+                    return static_cast<int>(attack.kind) * 2 + (attack.replay ? 1 : 0);
                 default:
                     if (isPuzzle) {
                         if (const std::optional<std::int32_t> time = PuzzleTime(attack, column)) {
@@ -171,6 +187,8 @@ QVariant AttackTableModel::headerData(int section, Qt::Orientation orientation, 
         case Puzzle2:
         case Puzzle3:
             return QtText(text::kPuzzleColumn).arg(section - Puzzle1 + 1);
+        case Kind:
+            return QtText(text::kKindColumn);
         default:
             return {};
     }
@@ -211,7 +229,7 @@ bool AttackTableModel::RowBefore(int a, int b) const {
     if (sortColumn_ == Number) {
         return sortOrder_ == Qt::DescendingOrder ? a > b : a < b;
     }
-    if (sortColumn_ >= Total) {
+    if (IsTime(sortColumn_)) {
         const int leftGroup = TimeGroup(left, sortColumn_);
         const int rightGroup = TimeGroup(right, sortColumn_);
         if (leftGroup != rightGroup) {
@@ -237,6 +255,15 @@ void AttackTableModel::SortRows() {
     if (!std::is_sorted(rows_.begin(), rows_.end(), before)) {
         std::sort(rows_.begin(), rows_.end(), before);
     }
+}
+
+QString AttackTableModel::KindText(std::size_t stored) const {
+    const records::CompactAttack& attack = history_[stored];
+    if (attack.kind != AttackKind::Daily) {
+        return QtText(records::KindWords(attack.kind));
+    }
+    return attack.replay ? QtText(text::kReplayKind).arg(QtText(records::kReplayWords))
+                         : QtText(text::kDailyKind);
 }
 
 QString AttackTableModel::LocalDateText(const std::string& startedUtc) {

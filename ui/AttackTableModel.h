@@ -16,9 +16,9 @@ class AttackTableModel : public QAbstractTableModel {
 
   public:
     // The number is the attack's place in the order stored, from 1, as the chart numbers it.
-    enum Column { Number, Date, Outcome, Total, Puzzle1, Puzzle2, Puzzle3, ColumnCount };
+    enum Column { Number, Date, Outcome, Total, Puzzle1, Puzzle2, Puzzle3, Kind, ColumnCount };
     // The raw value a column sorts by: the number, the UTC date text, the outcome's number,
-    // tenths.
+    // tenths, the kind's number.
     static constexpr int kSortRole = Qt::UserRole;
 
     explicit AttackTableModel(QObject* parent = nullptr);
@@ -29,6 +29,8 @@ class AttackTableModel : public QAbstractTableModel {
     // sorting the rest again.
     void AddAttack(const records::AttackRecord& attack);
     records::AttackRecord AttackAt(int row) const;
+    // Whether the attack in `row` is a replay of its date's daily attack.
+    bool ReplayAt(int row) const;
     // Every attack shown, in the order they were stored.
     const records::AttackHistory& history() const { return history_; }
 
@@ -43,6 +45,8 @@ class AttackTableModel : public QAbstractTableModel {
     static QString LocalDateText(const std::string& startedUtc);
 
   private:
+    // The kind of the attack stored at `stored`: "通常", or the daily attack's name and date.
+    QString KindText(std::size_t stored) const;
     void SortRows();
     // Whether the attack at index a of the history stands before the one at b in the table.
     bool RowBefore(int a, int b) const;

@@ -3,10 +3,13 @@
 #include "ui/RecordsWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,7 +27,9 @@
 #include "core/time_attack.h"
 #include "records/attack_statistics.h"
 #include "records/csv_export.h"
+#include "records/daily_results.h"
 #include "records/whole_file.h"
+#include "ui/Announcer.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/program_look.h"
@@ -107,6 +112,13 @@ void RecordsWindow::BuildControls() {
     mean_ = AddSummaryRow(summary, "summaryMean", text::kMean);
     meanOfLastTen_ = AddSummaryRow(summary, "summaryMeanOfLastTen", text::kMeanOfLastTen);
     bestSoFar_ = AddSummaryRow(summary, "summaryBestSoFar", text::kBestSoFar);
+    currentStreak_ = AddSummaryRow(summary, "summaryCurrentStreak", text::kCurrentStreak);
+    longestStreak_ = AddSummaryRow(summary, "summaryLongestStreak", text::kLongestStreak);
+    // Beside the streaks it shares, where it widens nothing.
+    copyResult_ = new QPushButton(QtText(text::kCopyResult), this);
+    copyResult_->setObjectName(QStringLiteral("copyResultButton"));
+    connect(copyResult_, &QPushButton::clicked, this, &RecordsWindow::CopyResultLine);
+    summary->addRow(copyResult_);
     top->addLayout(summary);
     chart_ = new AttackChart(this);
     top->addWidget(chart_, 1);
@@ -153,7 +165,12 @@ void RecordsWindow::BuildControls() {
     new ZoomInput(*this, {table_->viewport()},
                   [this](ZoomChange change) { emit zoomRequested(change); });
 
-    setTabOrder(table_, export_);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { ShowCopyable(); });
+    announcer_ = new Announcer(this);
+
+    setTabOrder(table_, copyResult_);
+    setTabOrder(copyResult_, export_);
     setTabOrder(export_, clear_);
 }
 
@@ -232,6 +249,8 @@ void RecordsWindow::ShowProblem() {
 
 void RecordsWindow::ShowFigures() {
     ShowSummary(model_->history().Summary());
+    ShowStreaks();
+    ShowCopyable();
     const bool any = model_->rowCount() > 0;
     export_->setEnabled(readable_ && any);
     clear_->setEnabled(readable_ && database_.state() == records::RecordsState::Ready && any);
@@ -252,6 +271,41 @@ void RecordsWindow::ShowSummary(const records::AttackSummary& summary) {
               bestSoFar ? QtText(text::kSeconds)
                               .arg(QString::fromStdString(FormatTenths(NumberText(*bestSoFar))))
                         : none);
+}
+
+void RecordsWindow::ShowStreaks() {
+    const std::vector<records::AttackRecord> daily = model_->history().DailyAttacks();
+    const std::string today = records::LocalDate(std::chrono::system_clock::now());
+    const auto days = [this](int count) {
+        return readable_ ? QtText(text::kDays).arg(count) : QtText(text::kNone);
+    };
+    SetFigure(currentStreak_, days(records::CurrentStreak(daily, today)));
+    SetFigure(longestStreak_, days(records::LongestStreak(daily)));
+}
+
+void RecordsWindow::ShowCopyable() {
+    const QModelIndex current = table_->currentIndex();
+    copyResult_->setEnabled(current.isValid() &&
+                            model_->AttackAt(current.row()).kind == AttackKind::Daily);
+}
+
+void RecordsWindow::CopyResultLine() {
+    const QModelIndex current = table_->currentIndex();
+    if (!current.isValid() || model_->AttackAt(current.row()).kind != AttackKind::Daily) {
+        QApplication::beep();
+        announcer_->Announce(QtText(text::kNotDaily));
+        return;
+    }
+    const records::AttackRecord attack = model_->AttackAt(current.row());
+    const bool replay = model_->ReplayAt(current.row());
+    // The streak that the day's result made on its own day.
+    const int streak =
+        replay ? 0 : records::CurrentStreak(model_->history().DailyAttacks(), attack.localDate);
+    const QString line = QString::fromStdString(records::ResultLine(attack, replay, streak));
+    QGuiApplication::clipboard()->setText(line);
+    const QString said = QtText(text::kCopied).arg(line);
+    ShowStatus(said);
+    announcer_->Announce(said);
 }
 
 void RecordsWindow::ExportCsv() {
@@ -325,6 +379,7 @@ void RecordsWindow::SizeTableToFont() {
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),
         QStringLiteral("1000.0"),
+        QtText(text::kReplayKind).arg(QtText(records::kReplayWords)),
     };
     const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
     // Summed as set: the last column, stretched to the window, reads back wider.
@@ -336,7 +391,11 @@ void RecordsWindow::SizeTableToFont() {
                                          headerMetrics.horizontalAdvance(header) + padding) +
                                 padding;
         table_->setColumnWidth(column, columnWidth);
-        width += columnWidth;
+        // The last column, stretched, takes what the window leaves it: the kind, which came
+        // last, asks the window for no more room than the times did.
+        if (column != AttackTableModel::Kind) {
+            width += columnWidth;
+        }
     }
     tableWidth_ =
         width + table_->verticalScrollBar()->sizeHint().width() + table_->frameWidth() * 2;
@@ -375,6 +434,10 @@ void RecordsWindow::keyPressEvent(QKeyEvent* event) {
 bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            CopyResultLine();
+            return true;
+        }
         // Enter sorts by the current cell's column, as a click on its header does.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {

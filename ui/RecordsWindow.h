@@ -20,6 +20,7 @@ class QTableView;
 
 namespace corvil {
 
+class Announcer;
 class AttackChart;
 class AttackTableModel;
 
@@ -49,6 +50,8 @@ class RecordsWindow : public QWidget {
     void ExportCsv();
     // Asks first; a yes deletes every recorded attack.
     void ClearRecords();
+    // Copies the line to share of the daily attack on the table's current row, and says so.
+    void CopyResultLine();
 
     // The desktop's file dialog unless replaced.
     void SetChooseSaveFile(ChooseSaveFile choose) { chooseSaveFile_ = std::move(choose); }
@@ -81,6 +84,10 @@ class RecordsWindow : public QWidget {
     void SizeTableToFont();
     void SortByCurrentColumn();
     void ShowStatus(const QString& status);
+    // The daily attacks' streaks, as of today's local date.
+    void ShowStreaks();
+    // The copy button, for the attack on the current row.
+    void ShowCopyable();
 
     records::RecordsDatabase& database_;
     BestTime bestTime_;
@@ -99,11 +106,15 @@ class RecordsWindow : public QWidget {
     QLabel* mean_ = nullptr;
     QLabel* meanOfLastTen_ = nullptr;
     QLabel* bestSoFar_ = nullptr;
+    QLabel* currentStreak_ = nullptr;
+    QLabel* longestStreak_ = nullptr;
     AttackChart* chart_ = nullptr;
     AttackTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* clear_ = nullptr;
+    QPushButton* copyResult_ = nullptr;
+    Announcer* announcer_ = nullptr;
 };
 
 }  // namespace corvil

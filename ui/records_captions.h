@@ -19,6 +19,10 @@ inline constexpr std::string_view kBestSoFar = "ﾀｲﾑｱﾀｯｸ時の最�
 inline constexpr std::string_view kSeconds = "%1 秒";
 inline constexpr std::string_view kNone = "--";
 inline constexpr std::string_view kSummaryItem = "%1: %2";  // a figure as a screen reader reads it
+// The daily attacks' streaks: days in a row with a won day's result.
+inline constexpr std::string_view kCurrentStreak = "今日のﾀｲﾑｱﾀｯｸの連続日数";
+inline constexpr std::string_view kLongestStreak = "最長の連続日数";
+inline constexpr std::string_view kDays = "%1 日";
 
 // The table's columns; the outcomes are in the game's words, as the CSV file has them.
 inline constexpr std::string_view kNumberColumn = "回";  // the attack's number, as in the chart
@@ -27,6 +31,11 @@ inline constexpr std::string_view kOutcomeColumn = "結果";
 inline constexpr std::string_view kTotalColumn = "合計 (秒)";
 inline constexpr std::string_view kPuzzleColumn = "%1問目 (秒)";  // the nth puzzle's own time
 inline constexpr std::string_view kNoSplit = "なし";  // what a screen reader says of an empty cell
+inline constexpr std::string_view kKindColumn = "種類";
+// A daily attack's kind, short, its date standing in "日時": a day's result, and a replay with the
+// word for it; an ordinary attack's is records::KindWords(Ordinary).
+inline constexpr std::string_view kDailyKind = "今日";
+inline constexpr std::string_view kReplayKind = "今日 %1";  // "今日 再挑戦"
 inline constexpr std::string_view kTableName = "すべてのﾀｲﾑｱﾀｯｸ";
 
 // The chart.
@@ -41,6 +50,10 @@ inline constexpr std::string_view kChartSplitKey = "%1問目";
 // The buttons and what they lead to.
 inline constexpr std::string_view kExport = "CSV に書き出す";
 inline constexpr std::string_view kClear = "記録を消す";
+// Copies the line to share of the daily attack on the table's current row.
+inline constexpr std::string_view kCopyResult = "結果をコピー";
+inline constexpr std::string_view kCopied = "コピーしました: %1";
+inline constexpr std::string_view kNotDaily = "今日のﾀｲﾑｱﾀｯｸの行を選んでください";
 inline constexpr std::string_view kExportFilter = "CSV (*.csv)";
 inline constexpr std::string_view kExportFileName = "corvil-records.csv";
 inline constexpr std::string_view kExported = "CSV に書き出しました: %1";

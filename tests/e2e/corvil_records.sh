@@ -166,16 +166,17 @@ pass "the records window is on the bus"
 _row_read() {
     read_tree
     mapfile -t row < <(awk -F'\t' '$2 == "table cell" { print $3 }' "$tree")
-    [ "${#row[@]}" -eq 7 ]
+    [ "${#row[@]}" -eq 8 ]
 }
 row=()
-xs_poll _row_read || die "the table does not read one row of seven cells: ${row[*]:-none}"
+xs_poll _row_read || die "the table does not read one row of eight cells: ${row[*]:-none}"
 headers=$(awk -F'\t' '$2 == "table column header" { printf "%s|", $3 }' "$tree")
-expect_eq "the table's column headers" "回|日時|結果|合計 (秒)|1問目 (秒)|2問目 (秒)|3問目 (秒)|" "$headers"
+expect_eq "the table's column headers" "回|日時|結果|合計 (秒)|1問目 (秒)|2問目 (秒)|3問目 (秒)|種類|" "$headers"
 pass "the row reads: ${row[*]}"
 expect_eq "the attack's number" "1" "${row[0]}"
 date_cell=${row[1]}
 expect_eq "the outcome" "クリア" "${row[2]}"
+expect_eq "the kind" "通常" "${row[7]}"
 expect_eq "the total is the time the game said" "$total" "${row[3]}"
 # Each puzzle's own time: none below zero once the clock runs, and together the total.
 if awk -v a="${row[4]}" -v b="${row[5]}" -v c="${row[6]}" -v t="$total" \
@@ -227,9 +228,14 @@ expected=$XS_TMP/expected.csv
 # A byte-order mark, each puzzle's time, then the clock at each answer.
 second_clock=$(awk -v a="${row[4]}" -v b="${row[5]}" 'BEGIN { printf "%.1f", a + b }')
 printf '\xEF\xBB\xBF開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),%s\r\n%s\r\n' \
-    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)" \
-    "$utc,クリア,$total,${row[4]},${row[5]},${row[6]},${row[4]},$second_clock,$total" >"$expected"
-if cmp -s "$expected" "$csv"; then
+    "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒),種類,日付 (現地),1問目コード,2問目コード,3問目コード" \
+    "$utc,クリア,$total,${row[4]},${row[5]},${row[6]},${row[4]},$second_clock,$total,通常" >"$expected"
+# The row's last four fields, the local date and the puzzles' codes, are the game's to fill;
+# the rest is compared byte for byte, its line end included.
+written=$XS_TMP/written.csv
+awk 'BEGIN { FS = OFS = "," } NR == 1 { print; next } { sub(/\r$/, ""); NF = 10; print $0 "\r" }' \
+    "$csv" >"$written"
+if cmp -s "$expected" "$written"; then
     pass "the CSV file holds the row, byte for byte"
 else
     fail "the CSV file differs: $(od -c "$csv" | head -n 20)"

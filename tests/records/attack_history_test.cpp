@@ -39,6 +39,48 @@ TEST(AttackHistory, GivesBackEveryAttackAsStoredWhateverItsStart) {
     EXPECT_EQ(history[7].startedSeconds, -1);
 }
 
+TEST(AttackHistory, KeepsEachAttacksKindDateAndCodesAndTellsReplays) {
+    struct Kept {
+        AttackKind kind;
+        std::string date;
+        std::vector<std::string> codes;
+        bool replay;
+    };
+    const std::vector<Kept> kept = {
+        {AttackKind::Ordinary, "", {}, false},
+        {AttackKind::Daily, "2027-01-03", {"K7MQ2XWR", "P3HT9CNA", "Z4FJ6EUD"}, false},
+        {AttackKind::Ordinary, "2027-01-03", {"AAAA", "BBBB"}, false},
+        {AttackKind::Daily, "2027-01-03", {"K7MQ2XWR"}, true},
+        // A clock set back: an earlier date, stored later, is still that date's result.
+        {AttackKind::Daily, "2027-01-01", {}, false},
+        // What a damaged file may hold: any byte, any length.
+        {AttackKind::Daily, std::string("a\0b", 3), {std::string(300, 'x'), "", "\xff"}, false},
+        {AttackKind::Daily, "2027-01-01", {"C"}, true},
+    };
+    AttackHistory history;
+    std::vector<AttackRecord> daily;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        AttackRecord attack = records_test::ExpectedAttack(1, static_cast<int>(k));
+        attack.id = static_cast<std::int64_t>(k) + 1;
+        attack.kind = kept[k].kind;
+        attack.localDate = kept[k].date;
+        attack.puzzleCodes = kept[k].codes;
+        history.Append(attack);
+        if (attack.kind == AttackKind::Daily) {
+            daily.push_back(attack);
+        }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const AttackRecord record = history.Record(k);
+        EXPECT_EQ(record.kind, kept[k].kind) << k;
+        EXPECT_EQ(record.localDate, kept[k].date) << k;
+        EXPECT_EQ(history.LocalDate(k), kept[k].date) << k;
+        EXPECT_EQ(record.puzzleCodes, kept[k].codes) << k;
+        EXPECT_EQ(history[k].replay, kept[k].replay) << k;
+    }
+    EXPECT_EQ(history.DailyAttacks(), daily);
+}
+
 TEST(AttackHistory, HasTheFiguresAndTheChartOfTheFullList) {
     std::mt19937 random(29);
     std::vector<AttackRecord> newestFirst;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/schema_migrations.h"
 #include "tests/records/records_test_support.h"
 #include "tests/settings/test_support.h"
 
@@ -104,12 +105,22 @@ TEST_F(DatabaseTest, WhatIsStoredComesBackWholeNewestFirstWithItsId) {
 TEST_F(DatabaseTest, TheFileIsAnOrdinaryDatabaseThatOtherToolsCanRead) {
     RecordsDatabase database = RecordsDatabase::Open(file);
     ASSERT_TRUE(database.Add(ExpectedAttack(0, 3)));
-    EXPECT_EQ(Query(file, "PRAGMA user_version"), "1");
+    AttackRecord daily = ExpectedAttack(0, 4);
+    daily.kind = AttackKind::Daily;
+    daily.localDate = "2026-12-21";
+    daily.puzzleCodes = {"K7MQ2XWR", "P3HT9CNA"};
+    ASSERT_TRUE(database.Add(daily));
+    EXPECT_EQ(Query(file, "PRAGMA user_version"), "2");
     EXPECT_EQ(Query(file, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(Query(file,
                     "SELECT started_utc || ' ' || outcome || ' ' || total_tenths || ' ' ||"
-                    " split1_tenths || ' ' || split2_tenths || ' ' || split3_tenths FROM attacks"),
-              "2026-12-20T00:00:03Z won 3 0 1 2");
+                    " split1_tenths || ' ' || split2_tenths || ' ' || split3_tenths || ' ' ||"
+                    " kind || ' [' || local_date || '] ' || ifnull(code1, 'NULL') FROM attacks"),
+              "2026-12-20T00:00:03Z won 3 0 1 2 ordinary [] NULL");
+    EXPECT_EQ(Query(file,
+                    "SELECT kind || ' ' || local_date || ' ' || code1 || ' ' || code2 || ' ' ||"
+                    " ifnull(code3, 'NULL') FROM attacks WHERE id = 2"),
+              "daily 2026-12-21 K7MQ2XWR P3HT9CNA NULL");
     EXPECT_EQ(Query(file, "PRAGMA integrity_check"), "ok");
 }
 
@@ -160,7 +171,7 @@ TEST_F(DatabaseTest, ANewerSchemaIsReadButNeverWrittenAndSaysSoOnceOnStderr) {
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(handle,
-                           "CREATE TABLE later (x); PRAGMA user_version = 2;"
+                           "CREATE TABLE later (x); PRAGMA user_version = 3;"
                            "PRAGMA ignore_check_constraints = ON;"
                            "INSERT INTO attacks (started_utc, outcome, total_tenths)"
                            " VALUES ('2027-01-01T00:00:00Z', 'forfeit', 5);"
@@ -186,7 +197,7 @@ TEST_F(DatabaseTest, ANewerSchemaIsReadButNeverWrittenAndSaysSoOnceOnStderr) {
               (std::vector<AttackRecord>{ExpectedAttack(0, 1), ExpectedAttack(0, 0)}));
     EXPECT_EQ(database.state(), RecordsState::ReadOnlyNewerSchema);
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(Query(file, "PRAGMA user_version"), "2");
+    EXPECT_EQ(Query(file, "PRAGMA user_version"), "3");
     EXPECT_EQ(Query(file, "SELECT count(*) FROM attacks"), "3");
 }
 
@@ -296,11 +307,13 @@ TEST_P(ForeignFileTest, IsTakenOnlyWhenOurs) {
     if (c.sql != nullptr) {
         ASSERT_EQ(Create(file, c.sql), "");
     } else {
-        {
-            RecordsDatabase ours = RecordsDatabase::Open(file);
-            ASSERT_TRUE(ours.Add(ExpectedAttack(0, 0)));
-        }
-        ASSERT_EQ(Query(file, "PRAGMA application_id = 0"), "");
+        // As the first version wrote it, before files were marked.
+        ASSERT_EQ(Create(file, (std::string(kCreateAttacksSql) +
+                                "; PRAGMA user_version = 1; PRAGMA journal_mode = WAL;"
+                                " INSERT INTO attacks (started_utc, outcome, total_tenths)"
+                                " VALUES ('2026-12-20T00:00:00Z', 'won', 0);")
+                                   .c_str()),
+                  "");
         if (!c.ours) {
             ASSERT_EQ(Create(file, "CREATE TABLE later (x)"), "");
         }
@@ -341,7 +354,7 @@ TEST_F(DatabaseTest, ANewerSchemasLogIsNeverWritten) {
     // As a process killed before it closed: its log stays, with its writes in it.
     ASSERT_EQ(sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(handle,
-                           "PRAGMA user_version = 2; CREATE TABLE later (x);"
+                           "PRAGMA user_version = 3; CREATE TABLE later (x);"
                            "INSERT INTO attacks (started_utc, outcome, total_tenths)"
                            " VALUES ('2027-01-01T00:00:00Z', 'won', 5);",
                            nullptr, nullptr, nullptr),

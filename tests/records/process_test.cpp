@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "records/records_database.h"
+#include "records/schema_migrations.h"
 #include "tests/records/records_test_support.h"
 #include "tests/settings/test_support.h"
 
@@ -223,6 +224,40 @@ TEST_F(PermissionTest, AHistoryInAFolderClosedToThePlayerIsReadWhole) {
     EXPECT_NE(said.find("read 50\n"), std::string::npos) << said;
     EXPECT_NE(said.find("problem ファイルに書き込めません: " + file.string()), std::string::npos)
         << said;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
+}
+
+// A history of the first schema where it cannot be brought up to date is read all the same, its
+// attacks ordinary ones.
+TEST_F(PermissionTest, AFirstSchemaHistoryInAClosedFolderIsReadWhole) {
+    const fs::path closed = directory.path() / "closed";
+    fs::create_directory(closed);
+    const fs::path file = closed / "corvil.records.sqlite";
+    std::string sql = std::string(records::kCreateAttacksSql) +
+                      "; PRAGMA user_version = 1; PRAGMA application_id = 1131377270;";
+    for (int index = 0; index < 20; ++index) {
+        sql +=
+            "INSERT INTO attacks (started_utc, outcome, total_tenths, split1_tenths) VALUES"
+            " ('2026-12-20T00:00:00Z', 'time up', 10000, " +
+            std::to_string(index) + ");";
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+    runner_->GiveAway(directory.path());
+    fs::permissions(closed,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string before = ReadBytes(file);
+    const std::string said = Probe(file);
+    fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(said.find("add refused\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("read 20\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("ordinary 20\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("daily 0\n"), std::string::npos) << said;
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
 }

@@ -2,6 +2,7 @@
 // found, as another copy of the game would.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,16 @@ int Probe(const std::string& file) {
     std::cout << "add " << (added ? "stored" : "refused") << "\n";
     const auto all = database.All();
     std::cout << "read " << (all ? std::to_string(all->size()) : "failed") << "\n";
+    if (all) {
+        std::cout << "ordinary "
+                  << std::count_if(all->begin(), all->end(),
+                                   [](const corvil::records::AttackRecord& attack) {
+                                       return attack.kind == corvil::AttackKind::Ordinary;
+                                   })
+                  << "\n";
+    }
+    const auto daily = database.Daily();
+    std::cout << "daily " << (daily ? std::to_string(daily->size()) : "failed") << "\n";
     std::cout << "state " << StateName(database.state()) << "\n";
     std::cout << "problem " << database.problem() << "\n";
     return 0;

@@ -21,8 +21,12 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 
+#include <QClipboard>
+
 #include "records/csv_export.h"
+#include "records/daily_results.h"
 #include "records/records_database.h"
+#include "ui/Announcer.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
 #include "ui/RecordsWindow.h"
@@ -52,11 +56,11 @@ const std::vector<AttackRecord> kFixture = {
 // The rows as the table shows them, newest first, in Tokyo's time (the test's TZ): each puzzle's
 // own time, not the clock at its answer.
 const QList<QStringList> kRowsNewestFirst = {
-    {"5", "2026-12-05 09:00:00", "クリア", "50.0", "15.0", "15.0", "20.0"},
-    {"4", "2026-12-05 08:59:59", "中断", "5.5", "", "", ""},
-    {"3", "2026-12-03 18:15:30", "クリア", "38.0", "12.0", "12.0", "14.0"},
-    {"2", "2026-12-02 20:30:00", "時間切れ", "1000.0", "30.0", "", ""},
-    {"1", "2026-12-01 19:00:00", "クリア", "41.2", "10.0", "15.0", "16.2"},
+    {"5", "2026-12-05 09:00:00", "クリア", "50.0", "15.0", "15.0", "20.0", "通常"},
+    {"4", "2026-12-05 08:59:59", "中断", "5.5", "", "", "", "通常"},
+    {"3", "2026-12-03 18:15:30", "クリア", "38.0", "12.0", "12.0", "14.0", "通常"},
+    {"2", "2026-12-02 20:30:00", "時間切れ", "1000.0", "30.0", "", "", "通常"},
+    {"1", "2026-12-01 19:00:00", "クリア", "41.2", "10.0", "15.0", "16.2", "通常"},
 };
 
 std::filesystem::path PathOf(const QTemporaryDir& folder, const char* name) {
@@ -220,10 +224,11 @@ class RecordsWindowTest : public QObject {
             headers << model.headerData(column, Qt::Horizontal).toString();
         }
         QCOMPARE(headers, (QStringList{"回", "日時", "結果", "合計 (秒)", "1問目 (秒)",
-                                       "2問目 (秒)", "3問目 (秒)"}));
+                                       "2問目 (秒)", "3問目 (秒)", "種類"}));
         // A screen reader hears a word for an empty cell, not silence.
         QCOMPARE(Row(model, 1, Qt::AccessibleTextRole),
-                 (QStringList{"4", "2026-12-05 08:59:59", "中断", "5.5", "なし", "なし", "なし"}));
+                 (QStringList{"4", "2026-12-05 08:59:59", "中断", "5.5", "なし", "なし", "なし",
+                              "通常"}));
         QVERIFY(model.data(model.index(0, AttackTableModel::Total), Qt::TextAlignmentRole)
                     .value<Qt::Alignment>() &
                 Qt::AlignRight);
@@ -279,6 +284,102 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(Figure(window, "summaryMedian"), median);
         QCOMPARE(Figure(window, "summaryMean"), mean);
         QCOMPARE(Figure(window, "summaryMeanOfLastTen"), mean);
+    }
+
+    // The daily attacks stand apart in the table, the streaks count their days' results, and a
+    // day's result, or a replay, copies as its line by the button and by Ctrl+C.
+    void tellsTheDailyAttacksApartAndCopiesTheirLines() {
+        using namespace std::chrono;
+        const auto daysAgo = [](int days) {
+            return records::LocalDate(system_clock::now() - hours(24 * days));
+        };
+        struct Played {
+            int daysAgo;  // -1: an ordinary attack
+            AttackOutcome outcome;
+        };
+        // In the order stored: four days won, a day missed, three won up to yesterday (one of
+        // them replayed after it), nothing yet today.
+        const std::vector<Played> played = {
+            {9, AttackOutcome::Won}, {8, AttackOutcome::Won},    {7, AttackOutcome::Won},
+            {6, AttackOutcome::Won}, {4, AttackOutcome::TimeUp}, {3, AttackOutcome::Won},
+            {2, AttackOutcome::Won}, {-1, AttackOutcome::Won},   {1, AttackOutcome::Won},
+            {1, AttackOutcome::Won},
+        };
+        QTemporaryDir folder;
+        records::RecordsDatabase database =
+            records::RecordsDatabase::Open(PathOf(folder, "r.sqlite"));
+        for (std::size_t k = 0; k < played.size(); ++k) {
+            AttackRecord attack{0,
+                                "2026-12-0" + std::to_string(k) + "T00:00:00Z",
+                                played[k].outcome,
+                                412,
+                                {123, 273, 412}};
+            if (played[k].outcome != AttackOutcome::Won) {
+                attack = {0, attack.startedUtc, played[k].outcome, 10000, {5005}};
+            }
+            if (played[k].daysAgo >= 0) {
+                attack.kind = AttackKind::Daily;
+                attack.localDate = daysAgo(played[k].daysAgo);
+                attack.puzzleCodes = {"K7MQ2XWR", "P3HT9CNA", "Z4FJ6EUD"};
+            }
+            QVERIFY2(database.Add(attack), database.problem().c_str());
+        }
+        RecordsWindow window(database, {});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const AttackTableModel& model = window.model();
+        QStringList kinds;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            kinds << model.data(model.index(row, AttackTableModel::Kind)).toString();
+        }
+        QCOMPARE(kinds, (QStringList{"今日 再挑戦", "今日", "通常", "今日", "今日", "今日", "今日",
+                                     "今日", "今日", "今日"}));
+        QCOMPARE(Figure(window, "summaryCurrentStreak"), QStringLiteral("3 日"));
+        QCOMPARE(Figure(window, "summaryLongestStreak"), QStringLiteral("4 日"));
+        QCOMPARE(Find<QLabel>(window, QStringLiteral("summaryCurrentStreak"))->accessibleName(),
+                 QStringLiteral("今日のﾀｲﾑｱﾀｯｸの連続日数: 3 日"));
+
+        auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
+        auto* copy = Find<QPushButton>(window, QStringLiteral("copyResultButton"));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString yesterday = QString::fromStdString(daysAgo(1));
+        // Yesterday's result, with the streak it made.
+        table->setCurrentIndex(model.index(1, 0));
+        QVERIFY(copy->isEnabled());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        const QString line =
+            "Corvil 今日のﾀｲﾑｱﾀｯｸ " + yesterday + " 41.2秒 (12.3 / 15.0 / 13.9) 3日連続";
+        QCOMPARE(clipboard->text(), line);
+        QCOMPARE(Figure(window, "statusLine"), "コピーしました: " + line);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChild<AnnouncementWidget*>() &&
+                                     window.findChild<AnnouncementWidget*>()->accessibleName() ==
+                                         "コピーしました: " + line,
+                                 5000);
+        // Its replay, by the keyboard: said to be one, with no streak.
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Up);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(),
+                 "Corvil 今日のﾀｲﾑｱﾀｯｸ " + yesterday + " 再挑戦 41.2秒 (12.3 / 15.0 / 13.9)");
+        // An ordinary attack has no line: the button waits, and Ctrl+C copies nothing.
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentIndex().row(), 2);
+        QVERIFY(!copy->isEnabled());
+        clipboard->setText(QStringLiteral("kept"));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("kept"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChild<AnnouncementWidget*>() &&
+                                     window.findChild<AnnouncementWidget*>()->accessibleName() ==
+                                         QStringLiteral("今日のﾀｲﾑｱﾀｯｸの行を選んでください"),
+                                 5000);
+        // Sorted by kind, the ordinary attacks first, then each day's result before its replay.
+        ClickHeader(*table, AttackTableModel::Kind);
+        QCOMPARE(model.data(model.index(0, AttackTableModel::Kind)).toString(),
+                 QStringLiteral("通常"));
+        QCOMPARE(model.data(model.index(model.rowCount() - 1, AttackTableModel::Kind)).toString(),
+                 QStringLiteral("今日 再挑戦"));
     }
 
     void readsTheDatabaseAgainEachTimeItIsShownOrReloaded() {
@@ -446,12 +547,13 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(filter, QStringLiteral("CSV (*.csv)"));
         const std::string expected =
             "\xEF\xBB\xBF開始日時 (UTC),結果,合計 (秒),1問目 (秒),2問目 (秒),3問目 (秒),"
-            "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒)\r\n"
-            "2026-12-05T00:00:00Z,クリア,50.0,15.0,15.0,20.0,15.0,30.0,50.0\r\n"
-            "2026-12-04T23:59:59Z,中断,5.5,,,,,,\r\n"
-            "2026-12-03T09:15:30Z,クリア,38.0,12.0,12.0,14.0,12.0,24.0,38.0\r\n"
-            "2026-12-02T11:30:00Z,時間切れ,1000.0,30.0,,,30.0,,\r\n"
-            "2026-12-01T10:00:00Z,クリア,41.2,10.0,15.0,16.2,10.0,25.0,41.2\r\n";
+            "1問目正解時の経過 (秒),2問目正解時の経過 (秒),3問目正解時の経過 (秒),"
+            "種類,日付 (現地),1問目コード,2問目コード,3問目コード\r\n"
+            "2026-12-05T00:00:00Z,クリア,50.0,15.0,15.0,20.0,15.0,30.0,50.0,通常,,,,\r\n"
+            "2026-12-04T23:59:59Z,中断,5.5,,,,,,,通常,,,,\r\n"
+            "2026-12-03T09:15:30Z,クリア,38.0,12.0,12.0,14.0,12.0,24.0,38.0,通常,,,,\r\n"
+            "2026-12-02T11:30:00Z,時間切れ,1000.0,30.0,,,30.0,,,通常,,,,\r\n"
+            "2026-12-01T10:00:00Z,クリア,41.2,10.0,15.0,16.2,10.0,25.0,41.2,通常,,,,\r\n";
         QCOMPARE(FileBytes(target), expected);
         QCOMPARE(Figure(window, "statusLine"),
                  QStringLiteral("CSV に書き出しました: ") + QDir::toNativeSeparators(target));
