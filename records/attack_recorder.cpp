@@ -69,7 +69,11 @@ void AttackRecorder::Store(AttackOutcome outcome, std::int32_t totalTenths) {
     record.outcome = outcome;
     record.totalTenths = totalTenths;
     record.splitTenths = std::move(splits);
+    lastEnded_ = record;
     store_.Store(std::move(record));
+    if (store_.storedAlone()) {
+        lastEnded_ = store_.storedAlone();
+    }
     recorded_();
 }
 

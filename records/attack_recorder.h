@@ -40,6 +40,9 @@ class AttackRecorder {
     void Abandon(std::int32_t clockTenths);
     // The attack stored at the latest end, when it alone was stored then.
     const std::optional<records::AttackRecord>& storedAlone() const { return store_.storedAlone(); }
+    // The attack that ended last, as it ended, with its id when it was stored alone then; the
+    // day's result of a daily attack is told from it even when the database could not take it.
+    const std::optional<records::AttackRecord>& lastEnded() const { return lastEnded_; }
 
   private:
     // Keeps the code of a puzzle the running attack dealt on its clock.
@@ -50,6 +53,7 @@ class AttackRecorder {
     std::function<void()> recorded_;
     AttackStore store_;
     std::optional<AttackRecord> underWay_;
+    std::optional<AttackRecord> lastEnded_;
     std::vector<std::int32_t> splits_;
 };
 

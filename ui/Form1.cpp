@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -10,6 +11,7 @@
 
 #include "core/numeric_text.h"
 #include "core/time_attack.h"
+#include "records/daily_end.h"
 #include "ui/Announcer.h"
 #include "ui/AttackControls.h"
 #include "ui/BoardControls.h"
@@ -83,6 +85,7 @@ GameHooks Form1::Hooks() {
     hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
     hooks.keepBestTime = [this](std::int32_t tenths) { return settings_.KeepBestTime(tenths); };
     hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
+    hooks.showDailyEnd = [this](const AttackEvent& end) { ShowDailyEnd(end); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) { attack_->SetButtonsEnabled(enabled); };
     return hooks;
 }
@@ -93,6 +96,7 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
                                                           [this] { emit attackRecorded(); });
     frmMenu_ = std::make_unique<frmMenu>([this] { ShutDown(); });
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
+    connect(frmMenu_.get(), &frmMenu::startDailyAttackChosen, this, &Form1::mDailyAClick);
     connect(frmMenu_.get(), &frmMenu::recordsChosen, this, &Form1::ShowRecords);
     board_->SetUp(place_->scale());
     session_ = std::make_unique<GameSession>(std::move(random), stored.bestTimeTenths, Hooks());
@@ -135,7 +139,12 @@ void Form1::Timer1Timer() {
 }
 
 void Form1::mTimeAClick() {
-    session_->StartAttack(options_.monotonicNow());
+    session_->StartAttack(options_.monotonicNow(), options_.today());
+    ShowState();
+}
+
+void Form1::mDailyAClick() {
+    session_->StartDailyAttack(options_.monotonicNow(), options_.today());
     ShowState();
 }
 
@@ -147,6 +156,27 @@ void Form1::ShowMessage(const std::string& message) {
         grabber->releaseMouse();
     }
     GameMessageBox box(QString::fromStdString(message), this);
+    box.exec();
+}
+
+void Form1::ShowDailyEnd(const AttackEvent& end) {
+    // The attack as the recorder kept it, which the end's event follows at once.
+    records::AttackRecord ended = recorder_->lastEnded().value_or(records::AttackRecord{});
+    ended.kind = AttackKind::Daily;
+    ended.localDate = end.date;
+    ended.outcome = end.kind == AttackEventKind::Won ? records::AttackOutcome::Won
+                                                     : records::AttackOutcome::TimeUp;
+    ended.totalTenths = end.clockTenths;
+    // The history as stored now; one that cannot be read leaves the day's result to this attack.
+    const std::vector<records::AttackRecord> history =
+        recorder_->database().All().value_or(std::vector<records::AttackRecord>{});
+    const records::DailyEnd told = records::DailyEndOf(history, ended);
+    ShowState();
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    GameMessageBox box(QString::fromStdString(told.message), this,
+                       QString::fromStdString(told.line));
     box.exec();
 }
 

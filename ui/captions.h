@@ -8,6 +8,9 @@ namespace corvil::caption {
 inline constexpr std::string_view kApplication = "Corvil";  // also the title of every message
 inline constexpr std::string_view kCheck = "チェック";
 inline constexpr std::string_view kNext = "次>";
+// The end of a daily attack: the button beside OK, and what a screen reader hears when it copies.
+inline constexpr std::string_view kCopyResult = "結果をコピー";
+inline constexpr std::string_view kResultCopied = "結果をクリップボードにコピーしました";
 
 inline constexpr std::string_view kAboutTitle = "バージョン情報";
 inline constexpr std::string_view kAboutName = "Corvil";
