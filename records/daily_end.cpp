@@ -31,19 +31,20 @@ DailyEnd DailyEndOf(std::span<const AttackRecord> history, const AttackRecord& e
 
     std::string message;
     if (ended.outcome != AttackOutcome::Won) {
-        message = std::string(text::kTimeUp) + "\n";
+        message = std::string(text::kTimeUp) + std::string(text::kListSeparator);
     }
     message += std::string(kDailyEndTitle) + " " + ended.localDate;
     if (replay) {
         message += " " + std::string(kReplayWords);
     }
     if (ended.outcome == AttackOutcome::Won) {
-        message += "\n" + std::string(text::kThisTimePrefix) + TenthsAsSeconds(ended.totalTenths) +
-                   std::string(text::kSecondsSuffix);
+        message += std::string(text::kListSeparator) + std::string(text::kThisTimePrefix) +
+                   TenthsAsSeconds(ended.totalTenths) + std::string(text::kSecondsSuffix);
     }
     if (!replay) {
-        message += "\n" + (streak > 0 ? std::to_string(streak) + std::string(kStreakSuffix)
-                                      : std::string(kNoStreak));
+        message += std::string(text::kListSeparator) +
+                   (streak > 0 ? std::to_string(streak) + std::string(kStreakSuffix)
+                               : std::string(kNoStreak));
     }
     return {message, ResultLine(counted, replay, streak), replay};
 }

@@ -13,7 +13,7 @@ inline constexpr std::string_view kDailyEndTitle = "今日のﾀｲﾑｱﾀｯ�
 inline constexpr std::string_view kNoStreak = "連続記録なし";  // a lost day's result
 
 struct DailyEnd {
-    std::string message;  // the end's message, one fact a line
+    std::string message;  // the end's message, in one line, as a screen reader reads a box's
     std::string line;     // the result line a player may copy
     bool replay = false;  // not the day's result: its puzzles were known
 };

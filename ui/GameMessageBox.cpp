@@ -41,6 +41,8 @@ GameMessageBox::GameMessageBox(const QString& text, QWidget* parent, const QStri
     disconnect(copyButton_, &QAbstractButton::clicked, nullptr, nullptr);
     connect(copyButton_, &QAbstractButton::clicked, this, &GameMessageBox::CopyLine);
     setDefaultButton(QMessageBox::Ok);
+    // Escape closes it as OK does, as it closes the box of one button.
+    setEscapeButton(button(QMessageBox::Ok));
     announcer_ = new Announcer(this);
 }
 

@@ -149,6 +149,7 @@ pass "Enter closes the message"
 # ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
 expect_event "Shift+F10 opens the popup on its first item" \
     "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key shift+F10
+expect_event "Down reaches 今日のﾀｲﾑｱﾀｯｸ" "$(focus_on "menu item" "今日のﾀｲﾑｱﾀｯｸ")" xdotool key Down
 expect_event "Down reaches the best-time submenu" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
     xdotool key Down
 expect_event "Right opens it on the best time, read with its meaning" \

@@ -112,16 +112,16 @@ class DailyAttackWindowTest : public QObject {
             const char* line;
         } attacks[] = {
             {"the first of a day", "2027-01-02", "2027-01-02", 100, true,
-             "今日のﾀｲﾑｱﾀｯｸ 2027-01-02\n今回の記録：30.0秒\n1日連続",
+             "今日のﾀｲﾑｱﾀｯｸ 2027-01-02、今回の記録：30.0秒、1日連続",
              "Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-01-02 30.0秒 (10.0 / 10.0 / 10.0) 1日連続"},
             {"the next day's, past midnight", "2027-01-03", "2027-01-04", 123, true,
-             "今日のﾀｲﾑｱﾀｯｸ 2027-01-03\n今回の記録：36.9秒\n2日連続",
+             "今日のﾀｲﾑｱﾀｯｸ 2027-01-03、今回の記録：36.9秒、2日連続",
              "Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-01-03 36.9秒 (12.3 / 12.3 / 12.3) 2日連続"},
             {"a replay", "2027-01-03", "2027-01-03", 20, true,
-             "今日のﾀｲﾑｱﾀｯｸ 2027-01-03 再挑戦\n今回の記録：6.0秒",
+             "今日のﾀｲﾑｱﾀｯｸ 2027-01-03 再挑戦、今回の記録：6.0秒",
              "Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-01-03 再挑戦 6.0秒 (2.0 / 2.0 / 2.0)"},
             {"the clock set back to a day not played", "2027-01-01", "2027-01-01", 50, true,
-             "今日のﾀｲﾑｱﾀｯｸ 2027-01-01\n今回の記録：15.0秒\n1日連続",
+             "今日のﾀｲﾑｱﾀｯｸ 2027-01-01、今回の記録：15.0秒、1日連続",
              "Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-01-01 15.0秒 (5.0 / 5.0 / 5.0) 1日連続"},
         };
         for (const auto& attack : attacks) {
@@ -161,7 +161,7 @@ class DailyAttackWindowTest : public QObject {
         const QPointer<QTimer> answer = AnswerDailyEnd(seen);
         PlayDaily(*form, date, date, 0, false);
         QVERIFY(answer.isNull());
-        QCOMPARE(seen.text, QStringLiteral("時間切れです\n今日のﾀｲﾑｱﾀｯｸ 2027-01-05\n連続記録なし"));
+        QCOMPARE(seen.text, QStringLiteral("時間切れです、今日のﾀｲﾑｱﾀｯｸ 2027-01-05、連続記録なし"));
         QCOMPARE(seen.copied,
                  QStringLiteral("Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-01-05 時間切れ (-- / -- / --)"));
         QCOMPARE(folder.Read("MAX"), std::string());
