@@ -58,8 +58,10 @@ show_logs() {
 # clock follows, runs as ever.
 set_clock() { echo "$1" >"$clock"; }
 set_clock "2027-01-03 12:00:00"
+# A sanitized game takes libfaketime before its AddressSanitizer runtime, which must be let be.
 XS_GAME_ENV+=(LD_PRELOAD="$faketime_library" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
-    FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC)
+    FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC
+    ASAN_OPTIONS=verify_asan_link_order=0)
 
 # The equations a puzzle of the table shows, as "＋ 5" or "－ -3", one a line, sorted.
 table_equations() { # date, the puzzle's number from 1
