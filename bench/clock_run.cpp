@@ -104,8 +104,10 @@ int main(int argc, char* argv[]) {
     // Half a tick past the last whole tenth, so that the tick's phase cannot blur the reading.
     finish.start(static_cast<int>((kCountdownSeconds + runSeconds + kTickSeconds / 2) * 1000));
     if (drag) {
-        // A left press on the tile, never released: the game stays inside its drag loop.
-        QTimer::singleShot(0, tile, [tile] {
+        // A left press on the tile, never released: the game stays inside its drag loop. It comes
+        // once the clock runs, since the countdown locks the tiles.
+        const int afterCountdownMs = static_cast<int>((kCountdownSeconds + kTickSeconds) * 1000);
+        QTimer::singleShot(afterCountdownMs, tile, [tile] {
             const QPointF at(5, 5);
             QMouseEvent press(QEvent::MouseButtonPress, at, tile->mapToGlobal(at), Qt::LeftButton,
                               Qt::LeftButton, Qt::NoModifier);

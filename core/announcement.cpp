@@ -71,8 +71,16 @@ bool Locked(const Scene& scene) {
 }
 
 std::string LockNotice(const Scene& scene) {
-    return std::string(scene.lock == TileLock::UntilRestart ? text::kLockedUntilRestart
-                                                            : text::kLockedUntilNextAttack);
+    switch (scene.lock) {
+        case TileLock::UntilClockStarts:
+            return std::string(text::kLockedUntilClockStarts);
+        case TileLock::UntilRestart:
+            return std::string(text::kLockedUntilRestart);
+        case TileLock::Free:
+        case TileLock::UntilNextAttack:
+            break;
+    }
+    return std::string(text::kLockedUntilNextAttack);
 }
 
 std::string AttackEnd(const Scene& after) {
@@ -80,6 +88,10 @@ std::string AttackEnd(const Scene& after) {
 }
 
 std::string CheckOutcome(const Scene& before, const Scene& after) {
+    // The countdown judges no board, solved or not.
+    if (before.lock == TileLock::UntilClockStarts) {
+        return LockNotice(before);
+    }
     if (!before.solved) {
         return std::string(text::kNotSolved);
     }
@@ -156,7 +168,13 @@ std::string Announcement(Operation operation, const Scene& before, const Scene& 
         case Operation::Check:
             return CheckOutcome(before, after);
         case Operation::StartAttack:
-            return after.countingDown && !before.countingDown ? after.clock : std::string();
+            if (!after.countingDown || before.countingDown) {
+                return {};
+            }
+            // The daily attack says whose day's puzzles it deals.
+            return after.dailyDate.empty()
+                       ? after.clock
+                       : Join({std::string(text::kDailyAttack) + after.dailyDate, after.clock});
         case Operation::Tick:
             return TickOutcome(before, after);
         case Operation::Next:

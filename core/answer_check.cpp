@@ -34,9 +34,14 @@ bool JudgeBoard(const Board& board) {
     return true;
 }
 
-void CheckAnswer(Game& game) {
+bool CheckAnswer(Game& game) {
+    // A board solved before the clock starts (by hand or by hints before the start) would give
+    // the attack a time that no puzzle on its clock took.
+    if (CountingDown(game.attack)) {
+        return false;
+    }
     if (!JudgeBoard(game.board)) {
-        return;
+        return true;
     }
     TimeAttack& attack = game.attack;
     const bool attackRunning = attack.timer1Enabled;
@@ -46,12 +51,15 @@ void CheckAnswer(Game& game) {
     }
     attack.mCount += 1;
     if (attackRunning) {
-        CountAttackAnswer(game);
+        // The attack's next puzzle, or after its end a random one on the locked board.
+        const std::optional<Puzzle> next = CountAttackAnswer(game);
+        LayPuzzle(game.board, next ? *next : DrawPuzzle(game.random));
     } else {
         attack.scoreCountsAttack = false;
+        NewQuestion(game.board, game.random);
     }
-    NewQuestion(game.board, game.random);
     game.hooks.setCheckButtonsEnabled(true);
+    return true;
 }
 
 void SkipQuestion(Game& game) {

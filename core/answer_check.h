@@ -12,8 +12,10 @@ struct Game;
 bool JudgeBoard(const Board& board);
 
 // "チェック": a rejected board changes nothing. An accepted one is counted, scored (by the time
-// attack while it runs) and replaced by a new puzzle.
-void CheckAnswer(Game& game);
+// attack while it runs) and replaced by a new puzzle. During an attack's countdown the board is
+// locked and no board is judged: it returns false then, having changed nothing, and true
+// otherwise.
+bool CheckAnswer(Game& game);
 
 // The hidden next button: unlocks the tiles after an attack and deals a new puzzle.
 void SkipQuestion(Game& game);

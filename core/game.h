@@ -30,6 +30,10 @@ struct GameHooks {
     // Puts a text on the clipboard, and gives the clipboard's text ("" when it holds none).
     std::function<void(const std::string& text)> copyText = [](const std::string&) {};
     std::function<std::string()> clipboardText = [] { return std::string(); };
+    // At the end of a daily attack, won or timed out, once reported: shows the end's message
+    // (the history says whether it is the day's result, and the streak) and returns once the
+    // player has dismissed it.
+    std::function<void(const AttackEvent& end)> showDailyEnd = [](const AttackEvent&) {};
 };
 
 struct Game {

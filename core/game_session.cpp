@@ -8,6 +8,7 @@
 #include "core/answer_check.h"
 #include "core/attack_steps.h"
 #include "core/board_layout.h"
+#include "core/daily_puzzles.h"
 #include "core/hint.h"
 #include "core/puzzle_code.h"
 #include "core/shared_puzzle.h"
@@ -37,6 +38,12 @@ GameSession::GameSession(std::unique_ptr<RandomSource> random, std::int32_t stor
         [this, show = std::move(game_.hooks.showMessage)](const std::string& message) {
             messageOpen_ = true;
             show(message);
+            messageOpen_ = false;
+        };
+    game_.hooks.showDailyEnd =
+        [this, show = std::move(game_.hooks.showDailyEnd)](const AttackEvent& end) {
+            messageOpen_ = true;
+            show(end);
             messageOpen_ = false;
         };
     SetUpBoard(game_.board, layout::BoardHomes(), layout::BoardSlots());
@@ -88,12 +95,11 @@ Refusal GameSession::Check() {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
         }
-        CheckAnswer(game_);
-        return Refusal::None;
+        return CheckAnswer(game_) ? Refusal::None : Refusal::TilesLocked;
     });
 }
 
-Refusal GameSession::StartAttack(MonotonicTime now) {
+Refusal GameSession::StartAttack(MonotonicTime now, std::string date) {
     return Announced(Operation::StartAttack, [&] {
         if (const Refusal busy = Busy(); busy != Refusal::None) {
             return busy;
@@ -101,7 +107,23 @@ Refusal GameSession::StartAttack(MonotonicTime now) {
         if (!game_.attack.startEnabled) {
             return Refusal::Unavailable;
         }
-        StartTimeAttack(game_, now);
+        StartTimeAttack(game_, now, std::move(date));
+        countdownLockTold_ = false;
+        return Refusal::None;
+    });
+}
+
+Refusal GameSession::StartDailyAttack(MonotonicTime now, std::string date) {
+    return Announced(Operation::StartAttack, [&] {
+        if (const Refusal busy = Busy(); busy != Refusal::None) {
+            return busy;
+        }
+        const std::optional<DailyPuzzleSet> puzzles = DailyPuzzles(date);
+        if (!game_.attack.startEnabled || !puzzles) {
+            return Refusal::Unavailable;
+        }
+        StartTimeAttack(game_, now, std::move(date), AttackKind::Daily, *puzzles);
+        countdownLockTold_ = false;
         return Refusal::None;
     });
 }
@@ -258,8 +280,14 @@ Refusal GameSession::Announced(Operation operation, const std::function<Refusal(
     }
     // Refusals that a player hears the reason for; having nothing to undo or redo among them.
     const bool history = operation == Operation::Undo || operation == Operation::Redo;
-    if (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
-        refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable)) {
+    // The countdown's lock is told once: the keys a player tries in its three seconds beep, and
+    // do not drown the countdown's digits in the same words.
+    const bool countdownLock =
+        refusal == Refusal::TilesLocked && before.lock == TileLock::UntilClockStarts;
+    const bool toldAlready = countdownLock && std::exchange(countdownLockTold_, true);
+    if (!toldAlready &&
+        (refusal == Refusal::None || refusal == Refusal::TilesLocked ||
+         refusal == Refusal::AttackRunning || (history && refusal == Refusal::Unavailable))) {
         std::string words = Announcement(operation, dealt.value_or(before), after);
         // The new puzzle's words, when the window has not taken them yet, come first.
         if (dealt && !announcement_.empty() && !words.empty()) {

@@ -38,10 +38,14 @@ class GameSession {
     // A tile put into a slot, or a slot's tile sent home, by the same rules as a drop.
     Refusal PlaceTile(int tile, int slot);
     Refusal ClearSlot(int slot);
-    // "チェック".
+    // "チェック"; refused, as the tiles are, during an attack's countdown.
     Refusal Check();
-    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, while the menu item is enabled.
-    Refusal StartAttack(MonotonicTime now);
+    // "ﾀｲﾑｱﾀｯｸ開始" at `now`, on the local calendar date `date` ("YYYY-MM-DD"), while the menu
+    // item is enabled.
+    Refusal StartAttack(MonotonicTime now, std::string date = {});
+    // "今日のﾀｲﾑｱﾀｯｸ": the same attack on the day's three puzzles of `date`, the date at its
+    // start; refused, as Unavailable, for a text that is no date.
+    Refusal StartDailyAttack(MonotonicTime now, std::string date);
     // The hidden next button.
     Refusal Next();
     // One more tile into its slot, or one placed tile home, while no attack runs.
@@ -100,6 +104,8 @@ class GameSession {
     MoveHistory history_;
     std::uint64_t historyPuzzle_ = 0;
     std::string announcement_;
+    // Whether the lock of the current countdown has been told a listener.
+    bool countdownLockTold_ = false;
     // The scene just after an operation dealt a new puzzle, for the operation it ran within.
     std::optional<Scene> dealtWithin_;
     int operationsRunning_ = 0;

@@ -78,6 +78,9 @@ Scene SceneOf(const Game& game, std::optional<int> cursorSlot) {
     scene.clockShown = view.label5Visible;
     scene.countingDown = game.attack.ta < 0;
     scene.attackRunning = game.attack.timer1Enabled;
+    if (game.attack.kind == AttackKind::Daily) {
+        scene.dailyDate = game.attack.date;
+    }
     scene.lock = TileLockOf(game.attack);
     scene.cursorSlot = cursorSlot;
     return scene;

@@ -9,7 +9,7 @@ enum class Refusal {
     TileHeld,        // a tile is held in a drag
     MessageWaiting,  // a message waits for the player
     MenuOpen,        // the popup menu is open
-    TilesLocked,     // after an attack, until the next one starts
+    TilesLocked,     // in an attack's countdown, and after an attack until the next one starts
     AttackRunning,   // a time attack runs: its times stay the player's own, without hints
     Unavailable,     // the operation has nothing to act on, or is switched off now
     BadCode,         // the text given holds no good puzzle code

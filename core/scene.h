@@ -21,6 +21,7 @@ struct Scene {
     bool clockShown = true;
     bool countingDown = false;
     bool attackRunning = false;
+    std::string dailyDate;  // the date of the daily attack under way or ended last, else ""
     TileLock lock = TileLock::Free;  // whether the tiles stay where they are, and until when
     std::optional<int> cursorSlot;   // the keyboard's slot cursor, while it is drawn
 };

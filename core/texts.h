@@ -47,7 +47,10 @@ inline constexpr std::string_view kBriefPlus = " 足して ";   // "式1 足し�
 inline constexpr std::string_view kBriefMinus = " 引いて ";  // "式2 引いて -3"
 inline constexpr std::string_view kNotSolved = "まだ成立していません";
 inline constexpr std::string_view kAttackStarts = "開始";
+inline constexpr std::string_view kDailyAttack = "今日のタイムアタック ";  // "… 2027-01-03"
 inline constexpr std::string_view kAttackOver = "タイムアタック終了";
+inline constexpr std::string_view kLockedUntilClockStarts =
+    "カウントダウン中は盤面を動かせません。時計が動き出すと新しい問題が出ます";
 inline constexpr std::string_view kLockedUntilNextAttack =
     "タイルはロックされています。メニューから次のタイムアタックを始めると解除されます";
 inline constexpr std::string_view kLockedUntilRestart =

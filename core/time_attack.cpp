@@ -43,7 +43,14 @@ std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t
     return std::nullopt;
 }
 
+bool CountingDown(const TimeAttack& attack) {
+    return attack.timer1Enabled && attack.ta < 0;
+}
+
 TileLock TileLockOf(const TimeAttack& attack) {
+    if (CountingDown(attack)) {
+        return TileLock::UntilClockStarts;
+    }
     if (attack.st != text::kTimeOver) {
         return TileLock::Free;
     }

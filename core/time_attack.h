@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/puzzle.h"
 
 namespace corvil {
 
@@ -19,22 +22,27 @@ inline constexpr int kAttackAnswers = 3;
 using MonotonicTime = std::chrono::milliseconds;
 inline constexpr MonotonicTime kTenth{100};
 
+// An ordinary attack deals random puzzles, a daily one the day's three, the same for everyone.
+enum class AttackKind { Ordinary, Daily };
+
 // The time attack's state. What the window shows of it is worked out from these fields.
 struct TimeAttack {
     float ta = 0;  // the clock in tenths of a second: -30 at the start, 0 when it starts running
     std::int32_t mCount = 0;  // correct answers
     std::string st;           // "" or "timeover"; the tiles are locked while it is "timeover"
-    std::int32_t maxTime = kNoBestTime;  // the best time in tenths
-    bool bestTimeKnown = false;          // shown as "--" until one is loaded or set
-    bool timer1Enabled = false;          // the one sign that an attack is running
-    bool clockShown = true;              // the clock label; hidden once an attack is won
-    bool scoreCountsAttack = false;      // the score counts out of three, as during an attack
-    bool startEnabled = true;            // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
-    MonotonicTime startedAt{};           // when the countdown began
+    std::int32_t maxTime = kNoBestTime;      // the best time in tenths
+    bool bestTimeKnown = false;              // shown as "--" until one is loaded or set
+    bool timer1Enabled = false;              // the one sign that an attack is running
+    bool clockShown = true;                  // the clock label; hidden once an attack is won
+    bool scoreCountsAttack = false;          // the score counts out of three, as during an attack
+    bool startEnabled = true;                // whether "ﾀｲﾑｱﾀｯｸ開始" can be chosen
+    MonotonicTime startedAt{};               // when the countdown began
+    AttackKind kind = AttackKind::Ordinary;  // of the latest attack
+    // The local calendar date at the latest attack's start, "YYYY-MM-DD": a daily attack that
+    // runs past midnight stays the day it began.
+    std::string date;
+    std::vector<Puzzle> toDeal;  // a daily attack's puzzles not dealt yet, in order
 };
-
-// An ordinary attack deals random puzzles, a daily one the day's three, the same for everyone.
-enum class AttackKind { Ordinary, Daily };
 
 // What a running attack tells the window, for the history of attacks: the clock passing zero,
 // each correct answer and the end. The clock is in tenths when it happened.
@@ -70,10 +78,14 @@ std::int32_t StoredBestTime(std::string_view stored);
 // the new time when it beats that one, and nothing when it does not (a tie keeps the old).
 std::optional<std::string> BestTimeToStore(std::string_view stored, std::int32_t tenths);
 
-// Why the tiles stay where they are, if they do: after a won attack until the next one starts,
-// after a timed-out one until the game starts again. The tooltip and the screen reader both say
-// it from this one answer.
-enum class TileLock { Free, UntilNextAttack, UntilRestart };
+// The three seconds of a running attack before its clock starts.
+bool CountingDown(const TimeAttack& attack);
+
+// Why the tiles stay where they are, if they do: during an attack's countdown until its clock
+// starts (no board answered before the clock counts toward the attack), after a won attack until
+// the next one starts, after a timed-out one until the game starts again. The tooltip and the
+// screen reader both say it from this one answer.
+enum class TileLock { Free, UntilClockStarts, UntilNextAttack, UntilRestart };
 TileLock TileLockOf(const TimeAttack& attack);
 
 }  // namespace corvil

@@ -38,6 +38,12 @@ std::optional<AttackRecord> AttackRecorder::storedAlone() const {
     return store_.storedAlone();
 }
 
+std::optional<AttackRecord> AttackRecorder::lastEnded() {
+    std::unique_lock lock(mutex_);
+    AwaitTried(lock);
+    return lastEnded_;
+}
+
 void AttackRecorder::AwaitTried(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [this] { return ended_.empty() && !storing_; });
 }
@@ -53,6 +59,10 @@ void AttackRecorder::StoreInTurn() {
         ended_.pop_front();
         storing_ = true;
         store_.Store(std::move(record));
+        // The attack stored alone, and the last one handed over, has its id from now on.
+        if (ended_.empty() && store_.storedAlone()) {
+            lastEnded_ = store_.storedAlone();
+        }
         lock.unlock();
         recorded_();
         lock.lock();
@@ -114,6 +124,7 @@ void AttackRecorder::Store(AttackOutcome outcome, std::int32_t totalTenths) {
     record.outcome = outcome;
     record.totalTenths = totalTenths;
     record.splitTenths = std::move(splits);
+    lastEnded_ = record;
     ended_.push_back(std::move(record));
     if (!storer_.joinable()) {
         storer_ = std::thread([this] { StoreInTurn(); });

@@ -48,6 +48,10 @@ class AttackRecorder {
     void Abandon(std::int32_t clockTenths);
     // The attack stored at the latest end, when it alone was stored then.
     std::optional<records::AttackRecord> storedAlone() const;
+    // The attack that ended last, as it ended, with its id when it was stored alone then, once
+    // every attack that ended has been tried; the day's result of a daily attack is told from it
+    // even when the database could not take it.
+    std::optional<records::AttackRecord> lastEnded();
 
   private:
     // Keeps the code of a puzzle the running attack dealt on its clock.
@@ -65,6 +69,7 @@ class AttackRecorder {
 
     // Guards what follows; the store is used under it alone.
     mutable std::mutex mutex_;
+    std::optional<AttackRecord> lastEnded_;
     std::condition_variable changed_;
     AttackStore store_;
     std::deque<AttackRecord> ended_;  // handed over, not tried yet

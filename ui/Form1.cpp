@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 
 #include "core/numeric_text.h"
 #include "core/time_attack.h"
+#include "records/daily_end.h"
 #include "ui/Announcer.h"
 #include "ui/AttackControls.h"
 #include "ui/BoardControls.h"
@@ -88,6 +90,7 @@ GameHooks Form1::Hooks() {
     hooks.showMessage = [this](const std::string& message) { ShowMessage(message); };
     hooks.keepBestTime = [this](std::int32_t tenths) { return settings_.KeepBestTime(tenths); };
     hooks.reportAttack = [this](const AttackEvent& event) { recorder_->Take(event); };
+    hooks.showDailyEnd = [this](const AttackEvent& end) { ShowDailyEnd(end); };
     hooks.setCheckButtonsEnabled = [this](bool enabled) { attack_->SetButtonsEnabled(enabled); };
     hooks.copyText = [](const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -105,6 +108,7 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
     });
     frmMenu_ = std::make_unique<frmMenu>([this] { ShutDown(); });
     connect(frmMenu_.get(), &frmMenu::startTimeAttackChosen, this, &Form1::mTimeAClick);
+    connect(frmMenu_.get(), &frmMenu::startDailyAttackChosen, this, &Form1::mDailyAClick);
     connect(frmMenu_.get(), &frmMenu::recordsChosen, this, &Form1::ShowRecords);
     board_->SetUp(place_->scale());
     session_ = std::make_unique<GameSession>(std::move(random), stored.bestTimeTenths, Hooks(),
@@ -132,7 +136,10 @@ void Form1::StartUp(std::unique_ptr<RandomSource> random, const StartupSettings&
 }
 
 void Form1::Command1Click() {
-    session_->Check();
+    // Refused in the countdown, as a key on the locked tiles is.
+    if (session_->Check() == Refusal::TilesLocked) {
+        options_.beep();
+    }
     ShowState();
 }
 
@@ -147,7 +154,12 @@ void Form1::Timer1Timer() {
 }
 
 void Form1::mTimeAClick() {
-    session_->StartAttack(options_.monotonicNow());
+    session_->StartAttack(options_.monotonicNow(), options_.today());
+    ShowState();
+}
+
+void Form1::mDailyAClick() {
+    session_->StartDailyAttack(options_.monotonicNow(), options_.today());
     ShowState();
 }
 
@@ -159,6 +171,28 @@ void Form1::ShowMessage(const std::string& message) {
         grabber->releaseMouse();
     }
     GameMessageBox box(QString::fromStdString(message), this);
+    box.exec();
+}
+
+void Form1::ShowDailyEnd(const AttackEvent& end) {
+    // The attack as the recorder kept it, which the end's event follows at once.
+    records::AttackRecord ended = recorder_->lastEnded().value_or(records::AttackRecord{});
+    ended.kind = AttackKind::Daily;
+    ended.localDate = end.date;
+    ended.outcome = end.kind == AttackEventKind::Won ? records::AttackOutcome::Won
+                                                     : records::AttackOutcome::TimeUp;
+    ended.totalTenths = end.clockTenths;
+    // The daily attacks as stored now, read alone through their index; a history that cannot be
+    // read leaves the day's result to this attack.
+    const std::vector<records::AttackRecord> history =
+        recorder_->database().Daily().value_or(std::vector<records::AttackRecord>{});
+    const records::DailyEnd told = records::DailyEndOf(history, ended);
+    ShowState();
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    GameMessageBox box(QString::fromStdString(told.message), this,
+                       QString::fromStdString(told.line));
     box.exec();
 }
 

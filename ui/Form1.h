@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <QApplication>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include "core/time_attack.h"
 #include "game_settings/game_settings.h"
 #include "records/attack_recorder.h"
+#include "records/daily_results.h"
 #include "records/records_database.h"
 #include "settings/settings_paths.h"
 
@@ -47,6 +49,11 @@ struct Form1Options {
     std::optional<Puzzle> firstPuzzle;
     // The desktop's short beep, for an input that the locked tiles or a running attack refuse.
     std::function<void()> beep = [] { QApplication::beep(); };
+    // The local calendar date, "YYYY-MM-DD", read at each attack's start: the daily attack's
+    // puzzles are that date's.
+    std::function<std::string()> today = [] {
+        return records::LocalDate(std::chrono::system_clock::now());
+    };
     // The monotonic clock that the time attack's clock follows: the one that counts a suspended
     // machine's sleep too, which the attack's clock must not leave out.
     std::function<MonotonicTime()> monotonicNow = [] {
@@ -72,6 +79,7 @@ class Form1 : public QWidget {
     void Command2Click();
     void Timer1Timer();
     void mTimeAClick();
+    void mDailyAClick();
 
     // Writes the window's position and zoom to the settings file, as the shut-down does, and
     // goes on.
@@ -101,6 +109,9 @@ class Form1 : public QWidget {
     GameHooks Hooks();
     void StartUp(std::unique_ptr<RandomSource> random, const StartupSettings& stored);
     void ShowMessage(const std::string& message);
+    // The end of a daily attack, once stored: its time, the day's result or a replay, the streak,
+    // and the line to copy.
+    void ShowDailyEnd(const AttackEvent& end);
     // Shows the board, the time attack and the marks as they stand now, and hands a screen
     // reader the words for what the last operations changed.
     void ShowState();

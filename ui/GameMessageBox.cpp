@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QStyle>
 
+#include "ui/Announcer.h"
 #include "ui/captions.h"
 #include "ui/program_look.h"
 #include "ui/window_zoom.h"
@@ -23,10 +27,28 @@ constexpr int kTitleBarControls = 5;
 
 }  // namespace
 
-GameMessageBox::GameMessageBox(const QString& text, QWidget* parent)
+GameMessageBox::GameMessageBox(const QString& text, QWidget* parent, const QString& copyLine)
     : QMessageBox(QMessageBox::NoIcon, QtText(caption::kApplication), text, QMessageBox::Ok,
-                  parent) {
+                  parent),
+      copyLine_(copyLine) {
     WindowZoom::Instance().ApplyDefaultFont(*this);
+    if (copyLine_.isEmpty()) {
+        return;
+    }
+    copyButton_ = addButton(QtText(caption::kCopyResult), QMessageBox::ActionRole);
+    copyButton_->setObjectName(QStringLiteral("copyResult"));
+    // A button of a message box closes it: this one only copies, so that OK still ends the box.
+    disconnect(copyButton_, &QAbstractButton::clicked, nullptr, nullptr);
+    connect(copyButton_, &QAbstractButton::clicked, this, &GameMessageBox::CopyLine);
+    setDefaultButton(QMessageBox::Ok);
+    // Escape closes it as OK does, as it closes the box of one button.
+    setEscapeButton(button(QMessageBox::Ok));
+    announcer_ = new Announcer(this);
+}
+
+void GameMessageBox::CopyLine() {
+    QGuiApplication::clipboard()->setText(copyLine_);
+    announcer_->Announce(QtText(caption::kResultCopied));
 }
 
 int GameMessageBox::WidthForTitle(const QWidget& window) {

@@ -86,8 +86,10 @@ void frmMenu::BuildMenu() {
         }
     }
     mTimeA_ = Item(menu::kStartTimeAttack);
+    mDailyA_ = Item(menu::kStartDailyAttack);
     t_ = Item(menu::kBestTime);
     ConnectCommand(mTimeA_, [this] { emit startTimeAttackChosen(); });
+    ConnectCommand(mDailyA_, [this] { emit startDailyAttackChosen(); });
     ConnectCommand(Item(menu::kRecords), [this] { emit recordsChosen(); });
     ConnectCommand(Item(menu::kAbout), [this] { mverClick(); });
     ConnectCommand(Item(menu::kEnd), [this] { mendClick(); });
@@ -134,6 +136,7 @@ void frmMenu::Popup(QPoint at, bool byKeyboard) {
 
 void frmMenu::ShowState(const AttackView& attack) {
     mTimeA_->setEnabled(attack.mTimeAEnabled);
+    mDailyA_->setEnabled(attack.mTimeAEnabled);
     t_->setText(QString::fromStdString(attack.tCaption));
     SetMenuItemAccessibleText(t_, QString::fromStdString(attack.tAccessibleName), {});
 }

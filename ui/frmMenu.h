@@ -23,7 +23,8 @@ class frmMenu : public QWidget {
     // Opens the menu at `at` (global pixels) and, once it has closed, runs the chosen item. Opened
     // by a key, it opens with its first item active.
     void Popup(QPoint at, bool byKeyboard = false);
-    // Shows the time attack's state: whether an attack can start, and the best time.
+    // Shows the time attack's state: whether an attack, ordinary or daily, can start, and the best
+    // time.
     void ShowState(const AttackView& attack);
 
     QMenu* mpop() const { return mpop_; }
@@ -31,6 +32,7 @@ class frmMenu : public QWidget {
 
   signals:
     void startTimeAttackChosen();
+    void startDailyAttackChosen();
     void recordsChosen();
 
   protected:
@@ -45,6 +47,7 @@ class frmMenu : public QWidget {
     std::function<void()> endProcess_;
     QMenu* mpop_ = nullptr;
     QAction* mTimeA_ = nullptr;
+    QAction* mDailyA_ = nullptr;
     QAction* t_ = nullptr;
     bool popupOpen_ = false;
     std::function<void()> chosen_;  // the item chosen from the open menu

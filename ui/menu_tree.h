@@ -17,13 +17,15 @@ struct Item {
 
 inline constexpr std::string_view kRoot = "mpop";
 inline constexpr std::string_view kStartTimeAttack = "mTimeA";
+inline constexpr std::string_view kStartDailyAttack = "mDailyA";
 inline constexpr std::string_view kBestTime = "t";
 inline constexpr std::string_view kRecords = "mRecords";
 inline constexpr std::string_view kAbout = "mver";
 inline constexpr std::string_view kEnd = "mend";
 
-inline constexpr std::array<Item, 9> kTree{{
+inline constexpr std::array<Item, 10> kTree{{
     {kStartTimeAttack, kRoot, "ﾀｲﾑｱﾀｯｸ開始", Kind::Command},
+    {kStartDailyAttack, kRoot, "今日のﾀｲﾑｱﾀｯｸ", Kind::Command},
     {"tac", kRoot, "ﾀｲﾑｱﾀｯｸ時の最速秒数", Kind::Submenu},
     {kBestTime, "tac", "", Kind::Command},
     {"sep003", "tac", "-", Kind::Separator},

@@ -166,7 +166,11 @@ TEST_F(AnnouncementTest, ATimeAttackIsSpokenFromCountdownToLockedTiles) {
     // A locked tile does not move, and says why.
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), kUntilNextAttack);
     EXPECT_EQ(After(Operation::MoveTiles, [this] { ClearSlot(game, 0); }), kUntilNextAttack);
+    // The next attack's countdown locks them too, until its clock starts.
     EXPECT_EQ(After(Operation::StartAttack, [this] { StartTimeAttack(game, Now()); }), "3");
+    EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }),
+              text::kLockedUntilClockStarts);
+    Ticks(30);
     EXPECT_EQ(After(Operation::MoveTiles, [this] { PlaceTile(game, 3, 0); }), "式1の左に 3");
 }
 
@@ -205,7 +209,8 @@ TEST_F(AnnouncementTest, AnArrowThatCannotMoveTheCursorSaysSo) {
 TEST_F(AnnouncementTest, TheStatusReadsTheClockTheScoreAndTheLock) {
     EXPECT_EQ(StatusText(SceneOf(game)), "0問正解");
     StartTimeAttack(game, Now());
-    EXPECT_EQ(StatusText(SceneOf(game)), "3、0/3問正解");
+    EXPECT_EQ(StatusText(SceneOf(game)),
+              std::string("3、0/3問正解、") + std::string(text::kLockedUntilClockStarts));
     Ticks(30 + 123);
     EXPECT_EQ(StatusText(SceneOf(game)), "12.3秒、0/3問正解");
     for (int answer = 0; answer < 3; ++answer) {
@@ -275,49 +280,36 @@ TEST_F(SessionAnnouncementTest, EachKeyLeavesTheWordsForWhatItChanged) {
     EXPECT_EQ(session.TakeAnnouncement(), "") << "taking the words empties them";
 }
 
-// A tile dragged while the countdown ends: the new puzzle is told as a new puzzle, and the drop
-// as what it did to that puzzle, not as the tiles the deal sent home.
-TEST_F(SessionAnnouncementTest, ADropAcrossTheCountdownsEndTellsTheNewPuzzleAndTheDrop) {
-    const std::string kNewPuzzle =
-        "開始、問題: 式1 足して 5、式2 足して 7、式3 足して 11、式4 足して 9、式5 足して 13";
+// A tile held when the time runs out: the end is told when it comes, and the drop as what it did,
+// after it. (A tile cannot be held across the countdown's end: the countdown refuses the press.)
+TEST_F(SessionAnnouncementTest, ADropAcrossTheTimeOutTellsTheEndAndThenTheDrop) {
     const Board& board = session.game().board;
-    const auto join = [](const std::string& first, const std::string& then) {
-        return first.empty() || then.empty() ? first + then : first + "、" + then;
-    };
-    for (const bool windowTakesEachTick : {true, false}) {
-        SCOPED_TRACE(windowTakesEachTick ? "the window takes each tick's words" : "it does not");
-        session.StartAttack(Now());
-        session.PlaceTile(0, 0);
-        session.PlaceTile(1, 1);
-        session.TakeAnnouncement();
-        std::string saidDuringTheDrag;
-        session.PressTile(5, kLeftButton, 1, 1, [&](int) {
-            for (int tick = 0; tick < 30; ++tick) {
-                session.Tick(NextTick());
-                if (windowTakesEachTick) {
-                    saidDuringTheDrag = join(saidDuringTheDrag, session.TakeAnnouncement());
-                }
-            }
-            // Dropped on the slot right of the first equation.
-            return TileCorner{board.slotLeft[5], board.slotTop[5]};
-        });
-        if (windowTakesEachTick) {
-            EXPECT_EQ(saidDuringTheDrag, "2、1、" + kNewPuzzle);
-            EXPECT_EQ(session.TakeAnnouncement(), "式1の右に 5");
-        } else {
-            EXPECT_EQ(session.TakeAnnouncement(), kNewPuzzle + "、式1の右に 5");
-        }
-        EXPECT_EQ(board.slotText[5], "5");
-        EXPECT_EQ(board.slotText[0], "");
-        // The next attack starts with the tiles of this one unlocked, after three answers.
-        for (int answer = 0; answer < kAttackAnswers; ++answer) {
-            for (int s = 0; s < kSlotCount; ++s) {
-                session.PlaceTile(s, s);
-            }
-            session.Check();
-        }
-        session.TakeAnnouncement();
-    }
+    const std::string kEnd =
+        std::string("タイムアタック終了、") + std::string(text::kLockedUntilRestart);
+    session.StartAttack(Now());
+    session.TakeAnnouncement();
+    EXPECT_EQ(session.PressTile(5, kLeftButton, 1, 1,
+                                [&](int) -> std::optional<TileCorner> {
+                                    ADD_FAILURE() << "a tile was held in the countdown";
+                                    return std::nullopt;
+                                }),
+              Refusal::TilesLocked);
+    EXPECT_EQ(session.TakeAnnouncement(), text::kLockedUntilClockStarts);
+    const MonotonicTime started = Now();
+    session.Tick(started + kTenth * (30 + kTimeLimit - 1));
+    session.PlaceTile(0, 0);
+    session.TakeAnnouncement();
+    std::string saidDuringTheDrag;
+    session.PressTile(5, kLeftButton, 1, 1, [&](int) {
+        session.Tick(started + kTenth * (30 + kTimeLimit));
+        saidDuringTheDrag = session.TakeAnnouncement();
+        // Dropped on the slot right of the first equation.
+        return TileCorner{board.slotLeft[5], board.slotTop[5]};
+    });
+    EXPECT_EQ(saidDuringTheDrag, kEnd);
+    EXPECT_EQ(session.TakeAnnouncement(), "式1の右に 5");
+    EXPECT_EQ(board.slotText[5], "5");
+    EXPECT_EQ(board.slotText[0], "0");
 }
 
 TEST_F(SessionAnnouncementTest, ARefusedOperationSaysNothingButLockedTilesSayWhy) {

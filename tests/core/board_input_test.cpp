@@ -535,20 +535,20 @@ TEST(OneOperationAtATime, EveryPlayersOperationIsRefusedWhileAnotherWaits) {
 
 TEST_F(InputTest, TicksGoOnWhileATileIsHeldAndWhileTheMenuIsOpen) {
     session.StartAttack(Now());
-    for (int tick = 0; tick < 29; ++tick) {
+    for (int tick = 0; tick < 30; ++tick) {
         session.Tick(NextTick());
     }
     Place({E, E, E, 3, E, E, E, E, E, E});
-    // The countdown's new puzzle comes while tile 3 is held; the drop reads the board after it.
+    // The clock goes on while tile 3 is held; the drop reads the board after it.
     PressTile(3, DragOutcome::Moved, SlotCorner(4), kInsideTile, kInsideTile, false,
               [&] { session.Tick(NextTick()); });
-    EXPECT_EQ(session.game().attack.ta, 0.0f);
+    EXPECT_EQ(session.game().attack.ta, 1.0f);
     EXPECT_EQ(board().slotText[3], "");
     EXPECT_EQ(board().slotText[4], "3");
     session.SetMenuOpen(true);
     session.Tick(NextTick());
     session.SetMenuOpen(false);
-    EXPECT_EQ(session.game().attack.ta, 1.0f);
+    EXPECT_EQ(session.game().attack.ta, 2.0f);
 }
 
 }  // namespace

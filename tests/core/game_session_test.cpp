@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/answer_check.h"
 #include "core/board_layout.h"
 #include "core/texts.h"
 #include "tests/core/test_support.h"
@@ -148,6 +151,9 @@ TEST_F(SessionTest, APlacedBoardIsJudgedAsADraggedOne) {
 
 TEST_F(SessionTest, NothingMovesWhileTheTilesAreLockedAfterAnAttack) {
     session.StartAttack(Now());
+    for (int tick = 0; tick < 30; ++tick) {
+        session.Tick(NextTick());
+    }
     for (int answer = 0; answer < kAttackAnswers; ++answer) {
         Solve();
     }
@@ -203,6 +209,9 @@ TEST_F(SessionTest, WhileATileIsHeldOnlyItsDropMovesTiles) {
 TEST_F(SessionTest, NoTickIsHandledWhileAMessageWaits) {
     session.StartAttack(Now());
     EXPECT_TRUE(session.TimerShouldRun());
+    for (int tick = 0; tick < 30 + 12; ++tick) {
+        session.Tick(NextTick());
+    }
     std::vector<bool> timerDuringMessage;
     std::vector<float> clockDuringMessage;
     duringMessage = [&] {
@@ -215,9 +224,9 @@ TEST_F(SessionTest, NoTickIsHandledWhileAMessageWaits) {
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(timerDuringMessage, std::vector<bool>{false});
-    EXPECT_EQ(clockDuringMessage, std::vector<float>{kCountdownStart});
+    EXPECT_EQ(clockDuringMessage, std::vector<float>{12});
     EXPECT_FALSE(session.TimerShouldRun());
-    EXPECT_EQ(session.View().attack.tCaption, "-3.0");
+    EXPECT_EQ(session.View().attack.tCaption, "1.2");
 }
 
 TEST_F(SessionTest, AnAttackCannotBeRestartedWhileItRuns) {
@@ -234,6 +243,150 @@ TEST_F(SessionTest, TicksOutsideAnAttackDoNothing) {
     session.Tick(NextTick());
     EXPECT_EQ(session.game().attack.ta, 0.0f);
     EXPECT_EQ(session.View().attack.label5Text, "");
+}
+
+// The countdown's board: whatever stands on it, solved by hints or by hand before the start,
+// counts for nothing, and the attack's time is that of three puzzles dealt on its clock.
+TEST(CountdownTest, NoBoardSolvedBeforeTheClockStartsCountsTowardTheAttack) {
+    const auto byHand = [](GameSession& session) {
+        for (int s = 0; s < kSlotCount; ++s) {
+            session.PlaceTile(kIdentity[s], s);
+        }
+    };
+    const struct {
+        const char* how;
+        std::function<void(GameSession&)> solve;
+        int checkAfterTicks;  // into the countdown
+    } cases[] = {
+        {"ten presses of H, checked at once",
+         [](GameSession& session) {
+             for (int press = 0; press < 10; ++press) {
+                 session.Hint();
+             }
+         },
+         0},
+        {"ten presses of H, checked at the countdown's last tenth",
+         [](GameSession& session) {
+             for (int press = 0; press < 10; ++press) {
+                 session.Hint();
+             }
+         },
+         29},
+        {"solved by hand, checked on 2", byHand, 15},
+        {"solved by dragging, checked on 3",
+         [](GameSession& session) {
+             for (int s = 0; s < kSlotCount; ++s) {
+                 const Board& board = session.game().board;
+                 session.PressTile(kIdentity[s], kLeftButton, 1, 1, [&](int) {
+                     return std::optional(TileCorner{board.slotLeft[s], board.slotTop[s]});
+                 });
+             }
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<std::string> messages;
+        std::vector<std::int32_t> kept;
+        GameHooks hooks;
+        hooks.showMessage = [&](const std::string& message) { messages.push_back(message); };
+        hooks.keepBestTime = [&](std::int32_t tenths) {
+            kept.push_back(tenths);
+            return kNoBestTime;
+        };
+        GameSession session(std::make_unique<SequenceRandom>(SequenceRandom{0.0}), 0, hooks);
+        c.solve(session);
+        ASSERT_TRUE(JudgeBoard(session.game().board));
+        const Board solved = session.game().board;
+
+        ASSERT_EQ(session.StartAttack(Now()), Refusal::None);
+        for (int tick = 0; tick < c.checkAfterTicks; ++tick) {
+            session.Tick(NextTick());
+        }
+        EXPECT_EQ(session.Check(), Refusal::TilesLocked);
+        EXPECT_EQ(session.game().attack.mCount, 0);
+        EXPECT_EQ(session.View().attack.label6Text, "0/3問正解");
+        EXPECT_TRUE(SameBoard(session.game().board, solved)) << "the board stays on screen";
+
+        for (int tick = c.checkAfterTicks; tick < 30; ++tick) {
+            session.Tick(NextTick());
+        }
+        EXPECT_EQ(session.game().board.puzzlesDealt, solved.puzzlesDealt + 1);
+        EXPECT_FALSE(JudgeBoard(session.game().board)) << "the clock starts on a new puzzle";
+        for (int tick = 0; tick < 50; ++tick) {
+            session.Tick(NextTick());
+        }
+        for (int answer = 0; answer < kAttackAnswers; ++answer) {
+            for (int s = 0; s < kSlotCount; ++s) {
+                session.PlaceTile(kIdentity[s], s);
+            }
+            EXPECT_EQ(session.Check(), Refusal::None);
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{"新記録！：5.0秒"});
+        EXPECT_EQ(kept, std::vector<std::int32_t>{50});
+        EXPECT_EQ(session.View().attack.tCaption, "5.0");
+    }
+}
+
+// In the countdown every operation on the board is refused, for one reason, which a listener
+// hears once in each countdown; the hint keeps its own reason. The cursor still moves.
+TEST(CountdownTest, EveryOperationOnTheBoardIsRefusedAndTheReasonSaidOncePerCountdown) {
+    GameSession session(std::make_unique<SequenceRandom>(SequenceRandom{0.0}), 0);
+    session.PlaceTile(4, 0);
+    session.PlaceTile(5, 1);
+    session.Undo();  // something to redo as well as to undo
+    const std::string why(text::kLockedUntilClockStarts);
+    const struct {
+        const char* operation;
+        std::function<Refusal()> run;
+        Refusal refusal;
+    } operations[] = {
+        {"a digit key", [&] { return session.PlaceTile(3, 2); }, Refusal::TilesLocked},
+        {"Delete", [&] { return session.ClearSlot(0); }, Refusal::TilesLocked},
+        {"a drag",
+         [&] {
+             return session.PressTile(4, kLeftButton, 1, 1, [](int) -> std::optional<TileCorner> {
+                 ADD_FAILURE() << "a locked tile was dragged";
+                 return std::nullopt;
+             });
+         },
+         Refusal::TilesLocked},
+        {"チェック", [&] { return session.Check(); }, Refusal::TilesLocked},
+        {"undo", [&] { return session.Undo(); }, Refusal::TilesLocked},
+        {"redo", [&] { return session.Redo(); }, Refusal::TilesLocked},
+    };
+    for (int attack = 0; attack < 2; ++attack) {
+        SCOPED_TRACE("attack " + std::to_string(attack + 1));
+        ASSERT_EQ(session.StartAttack(Now()), Refusal::None);
+        EXPECT_EQ(session.View().tileLock, TileLock::UntilClockStarts);
+        session.TakeAnnouncement();
+        const Board before = session.game().board;
+        bool first = true;
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(operation.operation);
+            EXPECT_EQ(operation.run(), operation.refusal);
+            EXPECT_EQ(session.TakeAnnouncement(), first ? why : std::string());
+            first = false;
+            session.Tick(NextTick());
+            session.TakeAnnouncement();
+        }
+        EXPECT_EQ(session.Hint(), Refusal::AttackRunning);
+        EXPECT_EQ(session.TakeAnnouncement(), text::kNoHintDuringAttack);
+        EXPECT_TRUE(SameBoard(session.game().board, before));
+
+        for (int tick = static_cast<int>(std::size(operations)); tick < 30; ++tick) {
+            session.Tick(NextTick());
+        }
+        EXPECT_EQ(session.View().tileLock, TileLock::Free);
+        EXPECT_EQ(session.PlaceTile(3, 2), Refusal::None);
+        for (int answer = 0; answer < kAttackAnswers; ++answer) {
+            for (int s = 0; s < kSlotCount; ++s) {
+                session.PlaceTile(kIdentity[s], s);
+            }
+            session.Check();
+        }
+        ASSERT_EQ(session.View().tileLock, TileLock::UntilNextAttack);
+    }
 }
 
 // A record that is not one digit names no tile: dropping onto it sends nothing home, and nothing

@@ -302,23 +302,25 @@ TEST_F(HintAndUndoTest, RandomMovesAreUndoneToTheStartAndRedoneToTheEnd) {
     }
 }
 
-TEST_F(HintAndUndoTest, ADropOntoThePuzzleDealtDuringItsDragIsTheNewPuzzlesFirstMove) {
+// No puzzle is dealt during a drag: the countdown refuses the press that would hold a tile
+// across its end. The one tick that changes the game under a held tile is the time-out: the drop
+// still lands, and its move is then locked with the rest.
+TEST_F(HintAndUndoTest, ADropAcrossTheTimeOutLandsAndIsLockedWithTheBoard) {
     session.StartAttack(Now());
-    for (int tick = 0; tick < 29; ++tick) {
-        session.Tick(NextTick());
-    }
+    EXPECT_EQ(Drag(3, 4), Refusal::TilesLocked);
+    const MonotonicTime started = Now();
+    session.Tick(started + kTenth * (30 + kTimeLimit - 1));
     session.PlaceTile(3, 3);
-    // The clock passes zero while tile 3 is held: the drop lands on the new puzzle.
     session.PressTile(3, kLeftButton, kInsideTile, kInsideTile, [&](int) {
-        session.Tick(NextTick());
+        session.Tick(started + kTenth * (30 + kTimeLimit));
         return std::optional<TileCorner>(TileCorner{board().slotLeft[4], board().slotTop[4]});
     });
-    ASSERT_EQ(board().slotText[4], "3");
+    ASSERT_EQ(session.game().attack.st, text::kTimeOver);
+    EXPECT_EQ(board().slotText[4], "3");
+    EXPECT_EQ(board().slotText[3], "");
     EXPECT_EQ(Run(&GameSession::Undo),
-              std::make_pair(Refusal::None, std::string("元に戻す: 3 を元の位置へ")));
-    EXPECT_EQ(SlotTilesOf(board()), SlotTiles{});
-    EXPECT_EQ(Run(&GameSession::Undo),
-              std::make_pair(Refusal::Unavailable, std::string(text::kNothingToUndo)));
+              std::make_pair(Refusal::TilesLocked, std::string(text::kLockedUntilRestart)));
+    EXPECT_EQ(board().slotText[4], "3");
 }
 
 TEST_F(HintAndUndoTest, UndoAndRedoWorkDuringAnAttack) {

@@ -277,12 +277,16 @@ TEST_F(PlacementTest, OnlyTheLeftButtonMovesATile) {
     EXPECT_TRUE(AtSlotCorner(game.board, 4, 8));
 }
 
+// The lock is tested once, before the drag: a puzzle that the clock deals within the drag (an
+// attack whose countdown runs while the tile is held, as a driver of the core may arrange it; the
+// session refuses the start then) still takes the drop.
 TEST_F(PlacementTest, APuzzleDealtByATickDuringTheDragStillTakesTheDrop) {
-    StartTimeAttack(game, Now());
-    for (int tick = 1; tick < 30; ++tick) {
-        TickTimeAttack(game, NextTick());
-    }
-    duringDrag = [this] { TickTimeAttack(game, NextTick()); };  // the clock reaches zero and deals
+    duringDrag = [this] {
+        StartTimeAttack(game, Now());
+        for (int tick = 0; tick < 30; ++tick) {
+            TickTimeAttack(game, NextTick());  // the clock reaches zero and deals
+        }
+    };
 
     Press(5, 10, 10, SlotCorner(7));
 

@@ -18,6 +18,7 @@
 #include "core/game.h"
 #include "core/game_view.h"
 #include "core/numeric_text.h"
+#include "core/puzzle_code.h"
 #include "core/texts.h"
 #include "core/tile_placement.h"
 #include "tests/core/test_support.h"
@@ -131,7 +132,8 @@ TEST_F(AttackTest, StartSetsUpTheCountdownWhateverCameBeforeAndLeavesTheBoard) {
     EXPECT_TRUE(SameBoard(game.board, before));
     EXPECT_EQ(random.draws(), drawsBefore);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(TilesLocked());
+    EXPECT_EQ(TileLockOf(attack), TileLock::UntilClockStarts);
+    EXPECT_TRUE(TilesLocked()) << "until the clock starts";
 }
 
 TEST_F(AttackTest, TheCountdownShowsThreeTwoOneInBlue) {
@@ -186,9 +188,9 @@ TEST_F(AttackTest, TheTickThatReachesZeroDealsAndTheClockThenCountsTenthsInBlack
 
 TEST_F(AttackTest, TheTickThatReachesTenThousandEndsTheAttackWithOneMessage) {
     StartTimeAttack(game, Now());
-    Ticks(5);
+    Ticks(35);
     SolveBoard();
-    Ticks(10029 - 5);
+    Ticks(10029 - 35);
     ASSERT_TRUE(messages.empty());
 
     TickTimeAttack(game, NextTick());
@@ -306,23 +308,34 @@ TEST_F(AttackTest, ABoardCorrectAtTheTimeOutStillCountsAsOutsideAnAttack) {
     EXPECT_EQ(game.attack.maxTime, kNoBestTime);
 }
 
-TEST_F(AttackTest, ACorrectBoardInTheCountdownCountsAndZeroReplacesEvenAHalfFilledBoard) {
+TEST_F(AttackTest, NoBoardCountsInTheCountdownAndZeroReplacesEvenASolvedOne) {
+    PlaceTiles(game.board, kIdentity);  // solved before the start
     StartTimeAttack(game, Now());
-    Ticks(5);
     const std::size_t drawsBefore = random.draws();
+    for (const int ticks : {0, 5, 23}) {
+        SCOPED_TRACE(ticks);
+        Ticks(ticks);
+        const Board before = game.board;
 
-    SolveBoard();
+        EXPECT_FALSE(CheckAnswer(game));
 
-    EXPECT_EQ(game.attack.mCount, 1);
-    EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "1/3問正解");
+        EXPECT_EQ(game.attack.mCount, 0);
+        EXPECT_EQ(ViewOfAttack(game.attack).label6Text, "0/3問正解");
+        EXPECT_TRUE(SameBoard(game.board, before));
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(TilesLocked());
+    }
+    Ticks(1);  // the countdown's last tenth
+    EXPECT_EQ(random.draws(), drawsBefore) << "no puzzle dealt in the countdown";
+    EXPECT_TRUE(JudgeBoard(game.board));
+    EXPECT_TRUE(TilesLocked());
+
+    Ticks(1);  // the clock starts
     EXPECT_EQ(random.draws() - drawsBefore, kDrawsPerPuzzle);
     EXPECT_TRUE(SlotsEmpty());
-    EXPECT_EQ(calls, std::vector<std::string>{"enable buttons"});
-
-    PlaceTiles(game.board, kHalfFilled);
-    Ticks(25);
-    EXPECT_EQ(random.draws() - drawsBefore, 2 * kDrawsPerPuzzle);
-    EXPECT_TRUE(SlotsEmpty());
+    EXPECT_FALSE(TilesLocked());
+    PlaceTiles(game.board, kIdentity);
+    EXPECT_TRUE(CheckAnswer(game));
     EXPECT_EQ(game.attack.mCount, 1);
 }
 
@@ -397,7 +410,6 @@ INSTANTIATE_TEST_SUITE_P(
                               nullptr, 123, "12.3"},
                       WinCase{"slower than the best", 100, 30 + 123, "12.3", "今回の記録：12.3秒",
                               nullptr, 100, "10.0"},
-                      WinCase{"in the countdown", 11, 25, "1", "新記録！：-.5秒", "-5", -5, "-.5"},
                       WinCase{"below one second", 0, 30 + 7, "0.7", "新記録！：.7秒", "7", 7, ".7"},
                       WinCase{"at zero", 0, 30, "0.0", "新記録！：.0秒", "0", 0, ".0"},
                       WinCase{"at the last tenth", 0, 30 + 9999, "999.9", "新記録！：999.9秒",
@@ -447,7 +459,17 @@ TEST_P(AttackCourseTest, EveryStepOfARunningAttackIsReportedBeforeItsMessage) {
             Ticks(step);
         }
     }
-    EXPECT_EQ(events, c.events);
+    // Each puzzle the attack deals is named by its code on the event that deals it: the clock
+    // passing zero, and each answer but the third. Every puzzle here is the order 0..9, all "＋".
+    const std::string dealt = PuzzleCode(Puzzle{kIdentity, {}});
+    std::vector<AttackEvent> expected = c.events;
+    int answers = 0;
+    for (AttackEvent& event : expected) {
+        const bool deals = event.kind == AttackEventKind::PassedCountdown ||
+                           (event.kind == AttackEventKind::Answered && ++answers < kAttackAnswers);
+        event.dealtCode = deals ? dealt : "";
+    }
+    EXPECT_EQ(events, expected);
     for (std::size_t k = 0; k < messagesBefore.size(); ++k) {
         EXPECT_EQ(messagesBefore[k], 0u) << "event " << k;
     }
@@ -468,10 +490,10 @@ INSTANTIATE_TEST_SUITE_P(
             15,
             {30, 12, kSolve, kSolve, 8, kSolve},
             {{PassedCountdown, 0}, {Answered, 12}, {Answered, 12}, {Answered, 20}, {Won, 20}}},
-        CourseCase{"an answer in the countdown",
+        CourseCase{"a check in the countdown counts for nothing",
                    0,
                    {10, kSolve, 20, 4, kSolve, kSolve},
-                   {{Answered, -20}, {PassedCountdown, 0}, {Answered, 4}, {Answered, 4}, {Won, 4}}},
+                   {{PassedCountdown, 0}, {Answered, 4}, {Answered, 4}}},
         CourseCase{"timed out after one answer",
                    0,
                    {30, 50, kSolve, kTimeLimit - 50},
@@ -495,8 +517,9 @@ TEST_F(AttackTest, ASecondAttackSlowerThanTheFirstShowsItsTimeWithoutALeadingZer
 
     StartTimeAttack(game, Now());
     EXPECT_EQ(game.attack.st, "");
+    Ticks(30);
     EXPECT_FALSE(TilesLocked());
-    Ticks(30 + 7);
+    Ticks(7);
     for (int k = 0; k < 3; ++k) {
         SolveBoard();
     }

@@ -268,7 +268,8 @@ _about_centred() {
 _about_gone() { ! _about_box; }
 frame_of() { xs_geometry "$(xs_frame "$1")"; }
 open_popup "run 1, the About box"
-xdotool key Down Down Down Return
+# The items from the top: ﾀｲﾑｱﾀｯｸ開始, 今日のﾀｲﾑｱﾀｯｸ, ﾀｲﾑｱﾀｯｸ時の最速秒数, バージョン情報, 終了.
+xdotool key Down Down Down Down Return
 xs_poll _about_box || die "no About box opened after choosing バージョン情報"
 if xs_poll _about_centred; then
     pass "the About box is centred on the screen"
@@ -300,8 +301,8 @@ start_game 3
 expect_eq "run 3 opens where run 2 was when SIGTERM came" "-40 300" "$(frame_corner)"
 move_window 200 250
 open_popup "run 3"
-# The items from the top: ﾀｲﾑｱﾀｯｸ開始, ﾀｲﾑｱﾀｯｸ時の最速秒数, バージョン情報, 終了.
-xdotool key Down Down Down Down Return
+# The items from the top: ﾀｲﾑｱﾀｯｸ開始, 今日のﾀｲﾑｱﾀｯｸ, ﾀｲﾑｱﾀｯｸ時の最速秒数, バージョン情報, 終了.
+xdotool key Down Down Down Down Down Return
 expect_end_with_position "run 3, 終了 by keyboard" 200 250
 
 # ---- Run 4: opens there; "終了", the popup's last item, clicked with the pointer.

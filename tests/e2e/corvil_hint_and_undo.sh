@@ -11,7 +11,9 @@
 #      slot reads empty again; Ctrl+Y and Ctrl+Shift+Z four times in turn: the window as after
 #      them; one more Ctrl+Y changes nothing.
 #   3. A drag of a tile into a slot: Ctrl+Z gives the window as before it, Ctrl+Y as after it.
-#   4. During a time attack H fills no slot.
+#   4. A board solved by H before a time attack counts for nothing in its countdown: Enter there
+#      leaves the score at "0/3問正解" and the board as it stood, until the clock's start deals a
+#      new puzzle; during the attack H fills no slot.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -187,17 +189,37 @@ expect_picture "the drag undone" "$XS_TMP/drag-before.png"
 xdotool key ctrl+y
 expect_picture "the drag redone" "$XS_TMP/drag-after.png"
 
-# ---- 4. No hint during a time attack.
+# ---- 4. A board solved before the start counts for nothing; no hint during a time attack.
+# Each hint fills a slot or sends a wrong tile home; a full board after a hint is solved.
+for press in {1..30}; do
+    read_tree
+    [ "$(count_names '^式[1-5]の(左|右): 数字 [0-9]$')" -lt 10 ] || break
+    expect_event "H pressed before the attack ($press)" $'^object:property-change:accessible-name\t.*\tfiller\t' \
+        xdotool key h
+done
+expect_filled "the board H solved before the attack" 10
 expect_event "the Menu key opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
     xdotool key Menu
 expect_event "Enter starts a time attack" "$(renamed_to label "0/3問正解")" xdotool key Return
-read_tree
-before_attack_hint=$(count_names '^式[1-5]の(左|右): 数字 [0-9]$')
+attack_start=$event_mark
+mark_events
+xdotool key Return
+_counted() { _event_since_mark "$(renamed_to label "1/3問正解")"; }
+if xs_never _counted; then pass "Enter in the countdown counts nothing"; else fail "Enter in the countdown counted the board H solved"; fi
 mark_events
 xdotool key h
 if xs_never _renamed; then pass "H during the attack fills no slot"; else fail "H during the attack moved a tile"; fi
+event_mark=$attack_start
+xs_poll _event_since_mark $'^object:property-change:accessible-name\t.*\tlabel\t0\.[0-9]$' ||
+    die "the attack's clock did not start"
+expect_filled "the clock's start deals a new puzzle" 0
+# The solved board stood through the countdown: no slot of it was emptied before its last
+# second, "1", showed (the new puzzle's slots come with the clock's start, a second later).
+emptied_in_countdown=$(tail -n "+$((attack_start + 1))" "$events" |
+    awk -F'\t' '$1 ~ /accessible-name/ && $6 == "label" && $NF == "1" { exit }
+        $1 ~ /accessible-name/ && $NF ~ /^式[1-5]の(左|右): 空き$/ { n++ } END { print n + 0 }')
+expect_eq "slots emptied in the countdown" 0 "$emptied_in_countdown"
 read_tree
-expect_eq "H during the attack: the slots as they were" "$before_attack_hint" \
-    "$(count_names '^式[1-5]の(左|右): 数字 [0-9]$')"
+expect_eq "the score once the clock runs" 1 "$(count_names '^0/3問正解$')"
 
 finish_checks

@@ -267,6 +267,7 @@ if xs_poll _event_since_mark "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開�
 else
     fail "the popup opened by Shift+F10 gave no item the focus"
 fi
+expect_event "Down reaches 今日のﾀｲﾑｱﾀｯｸ" "$(focus_on "menu item" "今日のﾀｲﾑｱﾀｯｸ")" xdotool key Down
 expect_event "Down reaches ﾀｲﾑｱﾀｯｸ時の最速秒数" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
     xdotool key Down
 expect_event "Right opens the submenu on the best time, read with its meaning" \

@@ -8,7 +8,8 @@
 # Plays a whole board (the slot cursor's arrival reads the slot and its equation; each digit,
 # Delete and displaced tile, the board's edge, E, A and T, a wrong and a right チェック), opens the
 # menu by keyboard (the best time, the About box), then a whole time attack (the countdown, each
-# answer with its time, the end and the locked tiles), and ends the game from the menu. Without
+# answer with its time, the end and the locked tiles), a daily attack (its start with its date, its
+# end with the streak, the copy of its result line), and ends the game from the menu. Without
 # Orca and speech-dispatcher it is skipped, except in CI, where `scripts/install-deps test` has
 # put them in place.
 set -euo pipefail
@@ -165,6 +166,7 @@ expect_eq "チェック on the solved board: the score and the new puzzle" \
 # ---- 2. The menu by keyboard.
 menu_opened_at=$(_orca_utterances | wc -l)
 orca_expect "Shift+F10 opens the menu on its first item" "ﾀｲﾑｱﾀｯｸ開始" xdotool key shift+F10
+orca_expect_match "Down reaches the daily attack" "今日のﾀｲﾑｱﾀｯｸ.*" xdotool key Down
 orca_expect_joined "Down reaches the best-time submenu, with its cue" \
     "ﾀｲﾑｱﾀｯｸ時の最速秒数 サブメニュー、右矢印で開きます" xdotool key Down
 orca_expect_match "Right opens it on the best time with its meaning" "最速: 41\.2秒.*" xdotool key Right
@@ -232,6 +234,43 @@ orca_expect "a digit on the locked board says why nothing moved" "$(notice "$loc
 read_tree
 locked_tiles=$(awk -F'\t' '$2 == "filler" && $3 ~ /^数字 [0-9]: .*、ロック中$/ { n++ } END { print n + 0 }' "$tree")
 expect_eq "every tile's name says it is locked" 10 "$locked_tiles"
+
+# ---- 4. A daily attack: its start with its date, its end with the streak, and the copy.
+orca_expect "the Menu key opens the menu on its first item" "ﾀｲﾑｱﾀｯｸ開始" xdotool key Menu
+orca_expect_match "Down reaches the daily attack" "今日のﾀｲﾑｱﾀｯｸ.*" xdotool key Down
+day_before=$(date +%F)
+orca_mark
+xdotool key Return
+xs_poll _orca_said_match "$(notice "今日のタイムアタック [0-9]{4}-[0-9]{2}-[0-9]{2}、3")" ||
+    die "the daily attack's start was not said with its date; Orca said: $(orca_said | paste -sd '|')"
+daily_date=$(orca_said | grep -oE "今日のタイムアタック [0-9]{4}-[0-9]{2}-[0-9]{2}" | head -n 1)
+daily_date=${daily_date##* }
+if [ "$daily_date" = "$day_before" ] || [ "$daily_date" = "$(date +%F)" ]; then
+    pass "the daily attack's start is said with today's date, $daily_date"
+else
+    fail "the daily attack's start says $daily_date, not today's date $day_before"
+fi
+_xs_poll_for $((XS_TIMEOUT + 5)) _orca_said_match "$(notice "開始、問題: .*")" ||
+    die "no start of the daily attack; Orca said: $(orca_said | paste -sd '|')"
+read_puzzle
+for answer in 1 2 3; do
+    fill_board Up 0 10
+    orca_mark
+    if [ "$answer" -lt 3 ]; then
+        xdotool key Return
+        xs_poll _orca_said_match "$(notice "正解！ $answer/3問正解、[0-9]+\.[0-9]秒、次の問題: .*")" ||
+            die "no announcement of daily answer $answer; Orca said: $(orca_said | paste -sd '|')"
+        read_puzzle
+    fi
+done
+# The end's message box, read whole: the date, the time and the day's streak.
+orca_expect_joined "the daily attack's end is read with its date, time and streak" \
+    "今日のﾀｲﾑｱﾀｯｸ $daily_date.*今回の記録：[0-9]+\.[0-9]秒.*1日連続" xdotool key Return
+orca_expect_match "Tab reaches the copy button" "結果をコピー.*" xdotool key Tab
+orca_expect "Space copies the result line, and says so" \
+    "$(notice "結果をクリップボードにコピーしました")" xdotool key space
+orca_expect_match "Escape closes the box; the end of the attack follows" \
+    "$(notice "正解！ [0-9]+\.[0-9]秒、タイムアタック終了、$locked_until_next")" xdotool key Escape
 
 orca_expect "the Menu key opens the menu" "ﾀｲﾑｱﾀｯｸ開始" xdotool key Menu
 orca_expect_match "Up reaches 終了" "終了.*" xdotool key Up

@@ -4,8 +4,9 @@
 #
 # Usage: corvil_records.sh PATH/TO/corvil
 #
-# A time attack is played with the keyboard (each puzzle read from the equations' accessible names
-# and solved by solve_board.py); the message at its end gives its time. Then "記録…" is opened
+# A board is solved by hand before a time attack, and Enter in the attack's countdown counts
+# nothing. The attack is played with the keyboard (each puzzle read from the equations' accessible
+# names and solved by solve_board.py); the message at its end gives its time. Then "記録…" is opened
 # from the best-time submenu by keyboard; the new attack's row is read through the bus (its date
 # in local time, "クリア", the total of the message, three rising splits); "CSV に書き出す" saves
 # through the file dialog, and the file is compared byte for byte with what the row said.
@@ -66,17 +67,30 @@ fi
 read_tree
 expect_eq "lock notices before an attack" 0 "$(count_names 'ロック中$')"
 
+# ---- A board solved by hand before the attack, which its countdown does not count.
+# The first arrow key shows the cursor on the top-left slot. After the last digit it stays on the
+# bottom row's leftmost slot: up, and left until the row ends, for the next board.
+solve_with_keys 0 Right
+
 # ---- A time attack by the keyboard: Shift+F10 opens the popup on its first item, Enter starts it.
 expect_event "Shift+F10 opens the popup on ﾀｲﾑｱﾀｯｸ開始" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" \
     xdotool key shift+F10
 started=$(date +%s)
 expect_event "Enter starts the attack" "$(renamed_to label "0/3問正解")" xdotool key Return
+attack_start=$event_mark
+mark_events
+xdotool key Return
+_counted() { _event_since_mark "$(renamed_to label "1/3問正解")"; }
+if xs_never _counted; then
+    pass "Enter in the countdown does not count the board solved before it"
+else
+    fail "Enter in the countdown counted the board solved before the attack"
+fi
 # The clock counts once the countdown is over; then the tiles take the keys.
+event_mark=$attack_start
 xs_poll _event_since_mark $'^object:property-change:accessible-name\t.*\tlabel\t[0-9]+\\.[0-9]$' ||
     die "the attack's clock did not start"
-# The first arrow key shows the cursor on the top-left slot. After a check it stays where it
-# stood, on the bottom row's leftmost slot: up, and left until the row ends.
-solve_with_keys 1 Right
+solve_with_keys 1 "Up Left Left Left Left Left"
 expect_event "Enter checks puzzle 1" "$(renamed_to label "1/3問正解")" xdotool key Return
 solve_with_keys 2 "Up Left Left Left Left Left"
 expect_event "Enter checks puzzle 2" "$(renamed_to label "2/3問正解")" xdotool key Return
@@ -125,6 +139,7 @@ pass "the locked board shows \"$notice\" on itself"
 # ---- "記録…" by the keyboard: the popup, the best-time submenu, its third line.
 expect_event "Shift+F10 opens the popup on its first item" \
     "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key shift+F10
+expect_event "Down reaches 今日のﾀｲﾑｱﾀｯｸ" "$(focus_on "menu item" "今日のﾀｲﾑｱﾀｯｸ")" xdotool key Down
 expect_event "Down reaches the best-time submenu" "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ時の最速秒数")" \
     xdotool key Down
 expect_event "Right opens it on the best time, read with its meaning" \

@@ -79,7 +79,7 @@ run_screen() { # width, height
     # "記録…" by keyboard: the popup, the best-time submenu, its line below the separator.
     xdotool key shift+F10
     xs_poll _popup_open || die "${sw}x$sh: Shift+F10 opened no popup"
-    xdotool key Down Right Down Return
+    xdotool key Down Down Right Down Return
     records=$(xs_poll _records_window) || die "${sw}x$sh: no records window after 記録…"
     xs_sync "$records" || die "${sw}x$sh: the records window did not answer"
     game_frame=$(frame_of "$game")

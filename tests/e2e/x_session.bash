@@ -28,6 +28,8 @@ for _xs_name in LANG LANGUAGE LOCPATH "${!LC_@}"; do
     [ -z "${!_xs_name:-}" ] || XS_GAME_LOCALE+=("$_xs_name=${!_xs_name}")
 done
 unset _xs_name
+# More of the game's own environment, which a script may add to (a faked clock, say).
+XS_GAME_ENV=()
 export LC_ALL=C.UTF-8
 
 XS_TIMEOUT=${XS_TIMEOUT:-10}         # seconds to wait for anything to appear, move or end
@@ -195,7 +197,7 @@ xs_wait_keyboard_grab() { xs_poll _xs_holds_keyboard "$1"; }
 xs_start_game() {
     local dir=$1
     shift
-    (cd "$dir" && exec env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" ./corvil "$@") \
+    (cd "$dir" && exec env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" "${XS_GAME_ENV[@]}" ./corvil "$@") \
         >>"$XS_TMP/corvil.log" 2>&1 &
     XS_GAME_PID=$!
 }

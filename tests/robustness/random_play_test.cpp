@@ -200,7 +200,7 @@ class RandomPlay {
         const int button = buttons[Uniform(0, 4)];
         const float x = Real(0, layout::kTileSize);
         const float y = Real(0, layout::kTileSize);
-        const bool locked = game_.attack.st == text::kTimeOver;
+        const bool locked = TilesLocked(game_.attack);  // in a countdown too
         const Board before = game_.board;
         int drags = 0;
         TileCorner end{};
@@ -252,7 +252,7 @@ class RandomPlay {
     std::optional<std::string> PlaceOrClear() {
         const int tile = Uniform(0, kTileCount - 1);
         const int slot = Uniform(0, kSlotCount - 1);
-        const bool locked = game_.attack.st == text::kTimeOver;
+        const bool locked = TilesLocked(game_.attack);  // in a countdown too
         const Board before = game_.board;
         const bool place = Uniform(0, 2) != 0;
         std::optional<int> cleared;
@@ -342,9 +342,14 @@ class RandomPlay {
         const bool solved = JudgeBoard(game_.board);
         const std::int32_t count = game_.attack.mCount;
         const Board before = game_.board;
-        CheckAnswer(game_);
-        Log(std::string("check, ") + (solved ? "solved" : "not solved"));
-        if (!solved) {
+        const bool countingDown = CountingDown(game_.attack);
+        if (CheckAnswer(game_) == countingDown) {
+            return "a check in the countdown was judged, or one outside it was not";
+        }
+        Log(std::string("check, ") + (solved ? "solved" : "not solved") +
+            (countingDown ? ", in the countdown" : ""));
+        // No board counts in the countdown, however it was solved.
+        if (!solved || countingDown) {
             if (game_.attack.mCount != count || game_.board.tileLeft != before.tileLeft ||
                 game_.board.slotText != before.slotText) {
                 return "a rejected board changed the game";

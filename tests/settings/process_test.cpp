@@ -277,8 +277,9 @@ TEST_F(UnprivilegedWriters, LoseNothingWhenTheLockFileCannotBeUsed) {
             fs::create_symlink("elsewhere", lock);
         }
         std::atomic<bool> done = false;
-        std::thread deleter([&] {
-            while (kind == Lock::kDeleted && !done) {
+        // Clang 14 cannot capture a structured binding: the lambda takes a copy.
+        std::thread deleter([&, deletes = kind == Lock::kDeleted] {
+            while (deletes && !done) {
                 unlink(lock.c_str());
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "core/answer_check.h"
 #include "ui/captions.h"
 #include "ui/layout.h"
 #include "ui_test_support.h"
@@ -73,6 +74,8 @@ void ExpectTilesFree(const QWidget& form) {
         QVERIFY(!Tile(form, d)->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(Tile(form, d)->toolTip(), QString());
     }
+    // Qt hides a tooltip after a short delay: a lock's tooltip read just before is still fading.
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
     QCOMPARE(ToolTipShown(Tile(form, 3)), QString());
 }
 
@@ -113,8 +116,11 @@ class LockedBoardTest : public QObject {
                           QStringLiteral("ﾀｲﾑｱﾀｯｸ終了: 次のﾀｲﾑｱﾀｯｸ開始までロック中"));
         QCOMPARE(folder.beepCount, 0);
 
-        // The next attack unlocks them.
+        // The next attack unlocks them once its clock starts.
         StartAttack(*form);
+        ExpectTilesLocked(*form, caption::kCountdownTileToolTip,
+                          QStringLiteral("カウントダウン中: 時計が動き出すまでロック中"));
+        Ticks(*form, 30);
         ExpectTilesFree(*form);
     }
 
@@ -126,6 +132,9 @@ class LockedBoardTest : public QObject {
         AnswerMessages messages;
         ExpectTilesFree(*form);
         StartAttack(*form);
+        ExpectTilesLocked(*form, caption::kCountdownTileToolTip,
+                          QStringLiteral("カウントダウン中: 時計が動き出すまでロック中"));
+        Ticks(*form, 30);
         ExpectTilesFree(*form);
         RunOut(*form);
         ExpectTilesLocked(*form, caption::kTimedOutTileToolTip,
@@ -156,6 +165,62 @@ class LockedBoardTest : public QObject {
             QVERIFY2(!control->geometry().intersects(notice->geometry()),
                      qPrintable(control->objectName()));
         }
+    }
+
+    // A board solved before the start stays on screen through the countdown and counts for
+    // nothing: every input on it beeps once, チェック by its button and by Enter among them.
+    void inTheCountdownEveryInputOnTheBoardBeepsAndTheSolvedBoardCountsForNothing() {
+        GameInTempFolder folder("[Data]\nXPOS=1500\nYPOS=1500\n");
+        auto form = folder.MakeForm();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        AnswerMessages messages;
+        for (int press = 0; press < 10; ++press) {
+            QTest::keyClick(form.get(), Qt::Key_H);
+        }
+        QVERIFY(JudgeBoard(form->game().board));
+        StartAttack(*form);
+        Ticks(*form, 5);
+        const Board before = form->game().board;
+        const auto* score = qobject_cast<QLabel*>(Control(*form, QStringLiteral("Label6")));
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            int beeps;
+        } inputs[] = {
+            {"チェック clicked",
+             [&] { QTest::mouseClick(Control(*form, QStringLiteral("Command1")), Qt::LeftButton); },
+             1},
+            {"Enter", [&] { QTest::keyClick(form.get(), Qt::Key_Return); }, 1},
+            {"a drag of a tile",
+             [&] {
+                 DragTile(*form, 2, {150, 20});
+             },
+             1},
+            {"a digit key", [&] { QTest::keyClick(form.get(), Qt::Key_3); }, 1},
+            {"Delete", [&] { QTest::keyClick(form.get(), Qt::Key_Delete); }, 1},
+            {"H, the hint", [&] { QTest::keyClick(form.get(), Qt::Key_H); }, 1},
+            {"Ctrl+Z, undo", [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); },
+             1},
+            {"an arrow key", [&] { QTest::keyClick(form.get(), Qt::Key_Left); }, 0},
+        };
+        for (const auto& input : inputs) {
+            const int beepsBefore = folder.beepCount;
+            input.act();
+            QVERIFY2(folder.beepCount - beepsBefore == input.beeps,
+                     qPrintable(QStringLiteral("%1: %2 beeps")
+                                    .arg(input.what)
+                                    .arg(folder.beepCount - beepsBefore)));
+            QCOMPARE(score->text(), QStringLiteral("0/3問正解"));
+        }
+        QCOMPARE(form->game().board.slotText, before.slotText);
+        QCOMPARE(form->game().board.tileLeft, before.tileLeft);
+        QCOMPARE(form->game().attack.mCount, 0);
+        Ticks(*form, 25);
+        QCOMPARE(form->game().board.puzzlesDealt, before.puzzlesDealt + 1);
+        const std::array<std::string, kSlotCount> empty{};
+        QCOMPARE(form->game().board.slotText, empty);
     }
 
     void eachInputTheLockedTilesRefuseBeepsOnce() {

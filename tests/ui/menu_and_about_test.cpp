@@ -27,8 +27,8 @@ class MenuAndAboutTest : public QObject {
             QVERIFY(item->isEnabled() && item->isVisible() && !item->isChecked());
             QVERIFY(item->shortcut().isEmpty());
         }
-        QCOMPARE(captions, (QStringList{"ﾀｲﾑｱﾀｯｸ開始", "ﾀｲﾑｱﾀｯｸ時の最速秒数", "-", "バージョン情報",
-                                        "-", "終了"}));
+        QCOMPARE(captions, (QStringList{"ﾀｲﾑｱﾀｯｸ開始", "今日のﾀｲﾑｱﾀｯｸ", "ﾀｲﾑｱﾀｯｸ時の最速秒数", "-",
+                                        "バージョン情報", "-", "終了"}));
         const QMenu* tac = form->menuForm().findChild<QMenu*>(QStringLiteral("tac"));
         QVERIFY(tac);
         // The best time, then a separator and the records window.
@@ -102,8 +102,10 @@ class MenuAndAboutTest : public QObject {
         GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\nMAX=123\n");
         auto form = folder.MakeForm();
         QCOMPARE(form->menuForm().Item("t")->text(), QStringLiteral("12.3"));
+        // Either attack disables both starts until it is won.
         form->mTimeAClick();
         QVERIFY(!form->menuForm().Item("mTimeA")->isEnabled());
+        QVERIFY(!form->menuForm().Item("mDailyA")->isEnabled());
         QVERIFY(form->menuForm().Item("mver")->isEnabled());
         QVERIFY(form->menuForm().Item("mend")->isEnabled());
     }

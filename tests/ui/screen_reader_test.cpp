@@ -206,10 +206,14 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(Announced(*form), QStringLiteral("タイムアタック中はヒントを使えません"));
         QCOMPARE(folder.beepCount, 1);
         QCOMPARE(form->game().board.slotText[9], std::string());
-        // Undo goes on during an attack.
+        // Undo goes on once the attack's clock runs, on the puzzle it dealt.
+        Ticks(*form, 30);
+        Type(*form, Qt::Key_H);
+        QCOMPARE(folder.beepCount, 2);
+        Type(*form, Qt::Key_5);
         Type(*form, Qt::Key_Z, kCtrl);
         QCOMPARE(Announced(*form), QStringLiteral("元に戻す: 5 を元の位置へ"));
-        QCOMPARE(folder.beepCount, 1);
+        QCOMPARE(folder.beepCount, 2);
     }
 
     void aMenuOpenedByAKeyStartsOnItsFirstItemAndItsItemsAreNamed() {

@@ -184,10 +184,23 @@ class TextFitsTest : public QObject {
         GameInTempFolder folder(QStringLiteral("[Data]\nZOOM=%1\n").arg(zoom).toStdString());
         auto form = folder.MakeForm();
         QCOMPARE(WindowZoom::Instance().percent(), zoom);  // the screen holds every step
-        for (const QString& message :
-             {QtText(text::kTimeUp), QStringLiteral("新記録！：999.9秒"),
-              QStringLiteral("今回の記録：999.9秒"), QStringLiteral("新記録！：-.5秒")}) {
-            GameMessageBox box(message, form.get());
+        // The daily attack's ends, the longest of each kind, with their copy button.
+        const QString line = QStringLiteral("Corvil 今日のﾀｲﾑｱﾀｯｸ 2027-12-31 999.9秒");
+        const struct {
+            QString message;
+            QString copyLine;
+        } messages[] = {
+            {QtText(text::kTimeUp), {}},
+            {QStringLiteral("新記録！：999.9秒"), {}},
+            {QStringLiteral("今回の記録：999.9秒"), {}},
+            {QStringLiteral("新記録！：-.5秒"), {}},
+            {QStringLiteral("今日のﾀｲﾑｱﾀｯｸ 2027-12-31、今回の記録：999.9秒、365日連続"), line},
+            {QStringLiteral("今日のﾀｲﾑｱﾀｯｸ 2027-12-31 再挑戦、今回の記録：999.9秒"), line},
+            {QStringLiteral("時間切れです、今日のﾀｲﾑｱﾀｯｸ 2027-12-31、連続記録なし"), line},
+        };
+        for (const auto& [message, copyLine] : messages) {
+            GameMessageBox box(message, form.get(), copyLine);
+            QCOMPARE(box.copyButton() != nullptr, !copyLine.isEmpty());
             box.show();
             QVERIFY(QTest::qWaitForWindowExposed(&box));
             QCOMPARE(box.windowTitle(), QStringLiteral("Corvil"));

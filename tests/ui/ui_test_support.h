@@ -54,6 +54,9 @@ class GameInTempFolder {
         options.random = std::make_unique<ZeroRandom>();
         // Each reading a tenth after the last: every tick the tests give comes on time.
         options.monotonicNow = [this] { return now += kTenth; };
+        if (today) {
+            options.today = today;
+        }
         auto form = std::make_unique<Form1>(std::move(options));
         // The tests tick the clock themselves.
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(24 * 3600 * 1000);
@@ -68,6 +71,8 @@ class GameInTempFolder {
 
     int endCount = 0;
     int beepCount = 0;
+    // The local date each attack's start reads, when a test fixes it.
+    std::function<std::string()> today;
     MonotonicTime now{};
 
   private:
