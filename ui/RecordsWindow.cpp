@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/numeric_text.h"
@@ -30,7 +29,6 @@
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 #include "ui/save_file_dialog.h"
-#include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
 #include "ui/zoom_input.h"
@@ -74,11 +72,10 @@ RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTi
     BuildControls();
     SizeTableToFont();
     resize(sizeHint());
-    connect(&zoom, &WindowZoom::changed, this, [this] {
-        setFont(WindowZoom::Instance().Font(fonts::kRecords));
-        // Once the controls have measured themselves in the new font.
-        QTimer::singleShot(0, this, [this] { FitOnScreen(); });
-    });
+    // Its place and size at the zoom are its owner's to give, once the controls have measured
+    // themselves in the new font.
+    connect(&zoom, &WindowZoom::changed, this,
+            [this] { setFont(WindowZoom::Instance().Font(fonts::kRecords)); });
 }
 
 RecordsWindow::~RecordsWindow() = default;
@@ -206,7 +203,11 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
         Reload();
         return;
     }
-    model_->AddAttack(attack);
+    // The newest attack is the one to look at, as when the window opens; the keyboard stays
+    // where the player has it, in the game.
+    const QModelIndex added = model_->index(model_->AddAttack(attack), 0);
+    table_->setCurrentIndex(added);
+    table_->scrollTo(added);
     if (attack.outcome == records::AttackOutcome::Won) {
         const std::vector<records::ChartBar>& bars = chart_->bars();
         chart_->AddBar(model_->history().BarOf(
@@ -351,17 +352,6 @@ QSize RecordsWindow::sizeHint() const {
 QSize RecordsWindow::SizeWithin(const QRect& area, QMargins frame) const {
     // A screen too small for every column leaves the table to scroll.
     return sizeHint().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSizeHint());
-}
-
-void RecordsWindow::FitOnScreen() {
-    const QRect area = AvailableArea(*this);
-    const QMargins frame = FrameMargins(*this);
-    resize(SizeWithin(area, frame));
-    const QRect outer(frameGeometry().topLeft(), size().grownBy(frame));
-    const QPoint kept = KeptInside(outer, area);
-    if (kept != outer.topLeft()) {
-        move(kept);
-    }
 }
 
 void RecordsWindow::keyPressEvent(QKeyEvent* event) {

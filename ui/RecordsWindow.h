@@ -58,8 +58,6 @@ class RecordsWindow : public QWidget {
     QSize sizeHint() const override;
     // That size, as far as `area` holds it with a frame of `frame` around it.
     QSize SizeWithin(const QRect& area, QMargins frame) const;
-    // Takes the size the zoom wants, as far as the screen holds it, and stays whole on it.
-    void FitOnScreen();
 
   signals:
     // The player asked for another zoom, which every window of the game takes.

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "ui/screen_fit.h"
+#include "ui/window_zoom.h"
 
 namespace corvil {
 
@@ -28,20 +29,29 @@ void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& m
         window_ = new RecordsWindow(recorder_.database(), bestTime_, &owner_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         made(*window_);
+        playersCorner_ = PlayersCorner();
+        // After the window has taken the zoom's font, and the main window its new place.
+        QObject::connect(&WindowZoom::Instance(), &WindowZoom::changed, window_, [this] {
+            QTimer::singleShot(0, window_, [this] { Place(playersCorner_.Wanted(FrameCorner())); });
+        });
         // Read as it will open, so that it is sized to what it will show.
         window_->ReadForShowing();
-        PlaceBesideOwner();
+        Place(std::nullopt);
     }
     window_->show();
     if (opening) {
         // Once shown, with its controls measured as they are drawn and its own frame.
-        QTimer::singleShot(0, window_, [this] { PlaceBesideOwner(); });
+        QTimer::singleShot(0, window_, [this] { Place(std::nullopt); });
     }
     window_->raise();
     window_->activateWindow();
 }
 
-void RecordsWindowLife::PlaceBesideOwner() {
+QPoint RecordsWindowLife::FrameCorner() const {
+    return window_->frameGeometry().topLeft();
+}
+
+void RecordsWindowLife::Place(std::optional<QPoint> wanted) {
     // Until the window manager has framed it, its frame is taken to be the main window's.
     QMargins frame = FrameMargins(*window_);
     if (frame.isNull()) {
@@ -49,8 +59,11 @@ void RecordsWindowLife::PlaceBesideOwner() {
     }
     const QRect area = AvailableArea(owner_);
     window_->resize(window_->SizeWithin(area, frame));
-    MoveFrameTo(*window_,
-                BesideOrOver(owner_.frameGeometry(), window_->size().grownBy(frame), area));
+    const QSize outer = window_->size().grownBy(frame);
+    const QPoint corner = wanted ? KeptInside(QRect(*wanted, outer), area)
+                                 : BesideOrOver(owner_.frameGeometry(), outer, area);
+    MoveFrameTo(*window_, corner);
+    playersCorner_.PlacedAt(corner);
 }
 
 }  // namespace corvil

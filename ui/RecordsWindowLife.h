@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 
 #include "records/attack_recorder.h"
+#include "ui/PlayersCorner.h"
 #include "ui/RecordsWindow.h"
 
 class QWidget;
@@ -28,14 +30,18 @@ class RecordsWindowLife {
     RecordsWindow* window() const { return window_; }
 
   private:
-    // As large as its texts want, as far as the screen holds it, beside the main window where the
+    // As large as its texts want, as far as the screen holds it, with its frame's corner nearest
+    // to `wanted` that keeps it whole; with nothing wanted, beside the main window where the
     // screen has room and over it where it has none.
-    void PlaceBesideOwner();
+    void Place(std::optional<QPoint> wanted);
+    QPoint FrameCorner() const;
 
     QWidget& owner_;
     records::AttackRecorder& recorder_;
     RecordsWindow::BestTime bestTime_;
     QPointer<RecordsWindow> window_;
+    // Beside the main window until the player moves it.
+    PlayersCorner playersCorner_;
 };
 
 }  // namespace corvil

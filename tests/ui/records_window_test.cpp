@@ -679,6 +679,54 @@ class RecordsWindowTest : public QObject {
         QVERIFY(closing.isNull());
     }
 
+    // A new attack takes the selection in any sort, scrolled into view, while the keyboard
+    // stays in the game, where the player played it.
+    void aNewAttackTakesTheSelectionAndLeavesTheFocus_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("newest first") << int{AttackTableModel::Date} << int{Qt::DescendingOrder};
+        QTest::newRow("oldest first") << int{AttackTableModel::Number} << int{Qt::AscendingOrder};
+        QTest::newRow("slowest first") << int{AttackTableModel::Total} << int{Qt::DescendingOrder};
+    }
+    void aNewAttackTakesTheSelectionAndLeavesTheFocus() {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        {
+            // More attacks than the table shows at once, so that the new one needs scrolling to.
+            records::RecordsDatabase database = records::RecordsDatabase::Open(
+                folder.executable().parent_path() / "corvil.records.sqlite");
+            for (int attack = 0; attack < 60; ++attack) {
+                QVERIFY(database.Add(kFixture[static_cast<std::size_t>(attack) % kFixture.size()]));
+            }
+        }
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ShowRecords();
+        RecordsWindow* window = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* table = Find<QTableView>(*window, QStringLiteral("attackTable"));
+        table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        table->setCurrentIndex(window->model().index(30, 2));
+        form->activateWindow();
+        form->setFocus();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+
+        WinAnAttack(*form);
+        QCOMPARE(window->model().rowCount(), 61);
+        const QModelIndex current = table->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(window->model().AttackAt(current.row()).id, 61);
+        QCOMPARE(table->selectionModel()->selectedRows(),
+                 QModelIndexList{current.siblingAtColumn(0)});
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(current)));
+        // The won attack's message box had the keyboard last; the records window takes none.
+        QVERIFY(QApplication::activeWindow() != window);
+        QVERIFY(QApplication::focusWidget() != table);
+        form->close();
+    }
+
     // An attack stored while the window is open is added where reading everything again would
     // put it, in any sort, with the same figures and chart; one that does not follow the rows
     // shown (another copy's attacks between, another file) makes the window read it all.

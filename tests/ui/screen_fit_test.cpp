@@ -188,6 +188,7 @@ class ScreenFitTest : public QObject {
     void theMainWindowStaysWholeOnTheScreenAtEveryStep() {
         GameInTempFolder folder;
         auto form = FormAtTheRightEdge(folder);
+        const QPoint playersCorner = form->frameGeometry().topLeft();
         const QMargins frame = FrameMargins(*form);
         const int largest = LargestFittingStep(frame);
         int previous = kNormalZoom;
@@ -207,11 +208,75 @@ class ScreenFitTest : public QObject {
             previous = zoom;
         }
         QCOMPARE(WindowZoom::Instance().percent(), largest);
-        // Smaller again, the window fits where it stands and keeps its corner.
-        const QPoint corner = form->frameGeometry().topLeft();
+        // Smaller again, it comes back toward where the player had it, as far as it fits there.
         while (WindowZoom::Instance().percent() != kNormalZoom) {
             ZoomKey(*form, Qt::Key_Minus);
-            QCOMPARE(form->frameGeometry().topLeft(), corner);
+            QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+            QCOMPARE(form->frameGeometry().topLeft(),
+                     KeptInside(QRect(playersCorner, form->frameGeometry().size()), Area()));
+        }
+        QCOMPARE(form->frameGeometry().topLeft(), playersCorner);
+        form->close();
+    }
+
+    // Pushed aside by the largest step, the main window comes back to the player's place at
+    // 100 %, unless the player moved it meanwhile: then it stays where the player put it. The
+    // records window, beside it, comes back beside it; moved by the player, it stays there too.
+    void aWindowPushedByAZoomComesBackUnlessThePlayerMovedIt_data() {
+        QTest::addColumn<bool>("gameMoved");
+        QTest::addColumn<bool>("recordsMoved");
+        QTest::newRow("neither moved") << false << false;
+        QTest::newRow("the game moved") << true << false;
+        QTest::newRow("the records window moved") << false << true;
+    }
+    void aWindowPushedByAZoomComesBackUnlessThePlayerMovedIt() {
+        QFETCH(bool, gameMoved);
+        QFETCH(bool, recordsMoved);
+        GameInTempFolder folder;
+        auto form = FormAtTheRightEdge(folder);
+        const QPoint gameCorner = form->frameGeometry().topLeft();
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        const QPoint recordsCorner = records->frameGeometry().topLeft();
+        QVERIFY2(!records->frameGeometry().intersects(form->frameGeometry()),
+                 qPrintable(Where(*records)));
+        QWidget* table = Find<QWidget>(*records, QStringLiteral("attackTable"));
+        const int largest = LargestFittingStep(FrameMargins(*form));
+        while (WindowZoom::Instance().percent() != largest) {
+            ZoomKey(*table, Qt::Key_Plus);
+        }
+        QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+        QVERIFY2(form->frameGeometry().topLeft() != gameCorner, "the largest step moved nothing");
+        // The player's own moves, each to a place where the window fits at every step.
+        const QPoint gameMovedTo = Area().topLeft() + QPoint(0, 10);
+        if (gameMoved) {
+            form->move(form->pos() + gameMovedTo - form->frameGeometry().topLeft());
+        }
+        const QPoint recordsMovedTo = Area().topLeft() + QPoint(5, 5);
+        if (recordsMoved) {
+            records->move(records->pos() + recordsMovedTo - records->frameGeometry().topLeft());
+        }
+        while (WindowZoom::Instance().percent() != kNormalZoom) {
+            ZoomKey(*table, Qt::Key_Minus);
+            QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+            QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+        }
+        const QPoint gameWanted = gameMoved ? gameMovedTo : gameCorner;
+        QCOMPARE(form->frameGeometry().topLeft(), gameWanted);
+        if (recordsMoved) {
+            QTRY_COMPARE(records->frameGeometry().topLeft(), recordsMovedTo);
+        } else {
+            // Beside the game where it stands now, as it would open there.
+            QTRY_COMPARE(
+                records->frameGeometry().topLeft(),
+                BesideOrOver(form->frameGeometry(), records->frameGeometry().size(), Area()));
+            QVERIFY2(!records->frameGeometry().intersects(form->frameGeometry()),
+                     qPrintable(Where(*records)));
+            if (!gameMoved) {
+                QCOMPARE(records->frameGeometry().topLeft(), recordsCorner);
+            }
         }
         form->close();
     }
