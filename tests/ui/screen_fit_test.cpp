@@ -2,11 +2,15 @@
 // dialog of the game stays inside the screen's available area and is drawn at the zoom; the
 // records window opens beside the game and takes the zoom keys; Qt's own texts are in Japanese.
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,6 +112,8 @@ class ScreenFitTest : public QObject {
         QFile listed(home_.filePath(QStringLiteral("これまでの記録.csv")));
         QVERIFY(listed.open(QIODevice::WriteOnly));
         listed.write("0123456789abc");
+        listed.close();
+        QVERIFY(QDir(home_.path()).mkdir(QStringLiteral("記録")));
     }
     void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
 
@@ -456,19 +462,30 @@ class ScreenFitTest : public QObject {
         RecordsWindow* records = form->recordsWindow();
         QStringList dialogTexts;
         QStringList cutColumns;
+        QStringList fileCells;
+        QStringList dates;
         WhenModalOpens([&](QWidget* dialog) {
             // Every column of the file list as wide as its cells, once the folder is read.
             auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 1);
+            QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 2);
             QCoreApplication::processEvents();
             const QFontMetrics metrics(files->font());
-            const QModelIndex row = files->model()->index(0, 0, files->rootIndex());
-            for (int column = 0; column < files->header()->count(); ++column) {
-                const QString cell = row.siblingAtColumn(column).data().toString();
-                const int icon = column == 0 ? files->iconSize().width() : 0;
-                if (files->columnWidth(column) < metrics.horizontalAdvance(cell) + icon) {
-                    cutColumns << cell;
+            for (int listed = 0; listed < 2; ++listed) {
+                const QModelIndex row = files->model()->index(listed, 0, files->rootIndex());
+                for (int column = 0; column < files->header()->count(); ++column) {
+                    const QString cell = row.siblingAtColumn(column).data().toString();
+                    const int icon = column == 0 ? files->iconSize().width() : 0;
+                    if (files->columnWidth(column) < metrics.horizontalAdvance(cell) + icon) {
+                        cutColumns << cell;
+                    }
+                    fileCells << cell;
                 }
+                // The date as a Japanese player reads it, whatever the locale.
+                const QDateTime modified =
+                    QFileInfo(home_.filePath(row.data().toString())).lastModified();
+                dates << row.siblingAtColumn(3).data().toString()
+                      << QLocale(QLocale::Japanese, QLocale::Japan)
+                             .toString(modified, QLocale::ShortFormat);
             }
             for (auto* label : dialog->findChildren<QLabel*>()) {
                 dialogTexts << label->text();
@@ -487,6 +504,16 @@ class ScreenFitTest : public QObject {
         QVERIFY2(dialogTexts.contains(QStringLiteral("キャンセル")),
                  qPrintable(dialogTexts.join(QLatin1Char('|'))));
         QVERIFY2(cutColumns.isEmpty(), qPrintable(cutColumns.join(QLatin1Char('|'))));
+        // The kinds of the folder and the file, and both dates, in Japanese.
+        for (const QString& cell : fileCells) {
+            QVERIFY2(!cell.contains(QLatin1String("Folder")) &&
+                         !cell.contains(QLatin1String("File")) &&
+                         !cell.contains(QLatin1String("bytes")),
+                     qPrintable(fileCells.join(QLatin1Char('|'))));
+        }
+        QCOMPARE(dates.size(), 4);
+        QCOMPARE(dates[0], dates[1]);
+        QCOMPARE(dates[2], dates[3]);
 
         // A text field's context menu, as the file dialog's name field has it.
         QLineEdit field;
