@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/screen_fit.h"
 #include "ui/window_zoom.h"
@@ -42,6 +43,19 @@ void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& m
     if (opening) {
         // Once shown, with its controls measured as they are drawn and its own frame.
         QTimer::singleShot(0, window_, [this] { Place(std::nullopt); });
+        // A window manager's frame for a window that can be resized may differ from the main
+        // window's, which it was taken to be until then: placed again once it is known.
+        const auto followFrame = [this] {
+            if (const QMargins frame = FrameMargins(*window_);
+                !frame.isNull() && frame != placedWithFrame_) {
+                Place(placedAt_);
+            }
+        };
+        QWindow* handle = window_->windowHandle();
+        for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                                   &QWindow::heightChanged}) {
+            QObject::connect(handle, changed, window_, followFrame);
+        }
     }
     window_->raise();
     window_->activateWindow();
@@ -62,6 +76,8 @@ void RecordsWindowLife::Place(std::optional<QPoint> wanted) {
     const QSize outer = window_->size().grownBy(frame);
     const QPoint corner = wanted ? KeptInside(QRect(*wanted, outer), area)
                                  : BesideOrOver(owner_.frameGeometry(), outer, area);
+    placedWithFrame_ = frame;
+    placedAt_ = wanted;
     MoveFrameTo(*window_, corner);
     playersCorner_.PlacedAt(corner);
 }

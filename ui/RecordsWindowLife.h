@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMargins>
 #include <QPointer>
 
 #include "records/attack_recorder.h"
@@ -42,6 +43,9 @@ class RecordsWindowLife {
     QPointer<RecordsWindow> window_;
     // Beside the main window until the player moves it.
     PlayersCorner playersCorner_;
+    // The frame and the corner wanted at the last placing.
+    QMargins placedWithFrame_;
+    std::optional<QPoint> placedAt_;
 };
 
 }  // namespace corvil

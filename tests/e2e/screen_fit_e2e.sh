@@ -8,7 +8,9 @@
 # step both frames lie inside the screen (the game's moved left as far as it must). Ctrl+0 brings
 # both back to their size at 100 % and to their places: the game where it opened, the records
 # window beside it. Moved by the player at 300 %, the game stays where it was put at 100 %.
-# Started at 300 %, the records window opens with its whole frame inside the screen.
+# Started at 300 %, the records window opens with its whole frame inside the screen, also on a
+# 1024 x 700 screen, where it is as tall as the screen holds: the window manager's frame around it
+# is not the game's.
 #
 # Usage: screen_fit_e2e.sh PATH/TO/corvil PATH/TO/corvil_x_probe PATH/TO/corvil_fill_records
 set -euo pipefail
@@ -226,4 +228,5 @@ run_screen 1280 1024
 run_screen 1024 768
 run_opened_at_300 1280 1024
 run_opened_at_300 1024 768
+run_opened_at_300 1024 700
 finish_checks
