@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 
 #include "core/zoom.h"
+#include "records/records_database.h"
+#include "ui/AttackChart.h"
 #include "ui/GameMessageBox.h"
 #include "ui/RecordsWindow.h"
 #include "ui/frmMenu.h"
@@ -319,6 +321,57 @@ class ScreenFitTest : public QObject {
         QCOMPARE(records->size(), records->sizeHint()
                                       .boundedTo(Area().size().shrunkBy(FrameMargins(*records)))
                                       .expandedTo(records->minimumSizeHint()));
+        form->close();
+    }
+
+    // The chart's key whole at every step that the screen holds the game at: each entry's text as
+    // wide as it is written, inside the chart, with room for the plot below it.
+    void theChartsKeyIsWholeAtEveryStep_data() { AddZoomStepRows(); }
+    void theChartsKeyIsWholeAtEveryStep() {
+        QFETCH(int, zoom);
+        GameInTempFolder folder(PlacedAt(Area().left() * 15, Area().top() * 15, zoom));
+        {
+            records::RecordsDatabase database = records::RecordsDatabase::Open(
+                folder.executable().parent_path() / "corvil.records.sqlite");
+            for (int attack = 0; attack < 12; ++attack) {
+                QVERIFY(database.Add({0,
+                                      "2026-12-01T10:00:00Z",
+                                      records::AttackOutcome::Won,
+                                      400 + attack * 37,
+                                      {100, 250, 400 + attack * 37}}));
+            }
+        }
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        if (zoom > LargestFittingStep(FrameMargins(*form))) {
+            QSKIP("the screen holds no game window this large: the zoom keys stop before it");
+        }
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        QVERIFY2(Inside(*records), qPrintable(Where(*records)));
+        const auto* chart = Find<AttackChart>(*records, QStringLiteral("chart"));
+        const QFontMetrics metrics(chart->font());
+        const std::vector<AttackChart::KeyEntry> key = chart->KeyLayout();
+        QCOMPARE(key.size(), std::size_t{4});
+        QCOMPARE(key.back().text, QStringLiteral("それまでの最速"));
+        for (const AttackChart::KeyEntry& entry : key) {
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in a chart of %6x%7")
+                                      .arg(entry.text)
+                                      .arg(entry.label.x())
+                                      .arg(entry.label.y())
+                                      .arg(entry.label.width())
+                                      .arg(entry.label.height())
+                                      .arg(chart->width())
+                                      .arg(chart->height());
+            QVERIFY2(entry.label.width() >= metrics.horizontalAdvance(entry.text),
+                     qPrintable(where));
+            QVERIFY2(chart->rect().contains(entry.label.united(entry.swatch)), qPrintable(where));
+        }
+        // The plot keeps lines of its own below the key.
+        QVERIFY(chart->height() - key.back().label.bottom() > metrics.height() * 3);
         form->close();
     }
 
