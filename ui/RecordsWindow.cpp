@@ -29,6 +29,7 @@
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 #include "ui/save_file_dialog.h"
+#include "ui/screen_fit.h"
 #include "ui/window_services.h"
 #include "ui/window_zoom.h"
 #include "ui/zoom_input.h"
@@ -47,6 +48,24 @@ QString Seconds(std::optional<std::int32_t> tenths) {
 // A mean of tenths to the tenth, as every other time.
 QString Seconds(std::optional<double> tenths) {
     return Seconds(tenths ? std::optional(records::RoundedTenths(*tenths)) : std::nullopt);
+}
+
+// Qt's message box wraps a line wider than its own limit at any break Unicode allows, which in
+// Japanese falls inside words: each line of the text is given its whole width instead, as far as
+// the screen holds it.
+void KeepLinesWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) {
+        return;
+    }
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int room = AvailableArea(box).width() * 3 / 4;
+    label->setMinimumWidth(
+        std::min(widest + label->margin() * 2 + metrics.averageCharWidth(), room));
 }
 
 void SetFigure(QLabel* figure, const QString& value) {
@@ -280,6 +299,7 @@ void RecordsWindow::ClearRecords() {
     QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
                     QMessageBox::Yes | QMessageBox::No, this);
     WindowZoom::Instance().ApplyDefaultFont(box);
+    KeepLinesWhole(box);
     box.button(QMessageBox::Yes)->setText(QtText(text::kClearYes));
     box.button(QMessageBox::No)->setText(QtText(text::kClearNo));
     box.setDefaultButton(QMessageBox::No);

@@ -475,6 +475,16 @@ class ScreenFitTest : public QObject {
         WhenModalOpens([&](QWidget* question) {
             asked = true;
             checkDialog(question);
+            // Every line of the question on one line of the box: no word broken.
+            const auto* label = Find<QLabel>(*question, QStringLiteral("qt_msgbox_label"));
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                         qPrintable(QStringLiteral("%1: %2 px in a label %3 px wide")
+                                        .arg(line)
+                                        .arg(metrics.horizontalAdvance(line))
+                                        .arg(label->contentsRect().width())));
+            }
             static_cast<QDialog*>(question)->reject();
         });
         records->ClearRecords();
