@@ -81,6 +81,21 @@ void ZoomKey(QWidget& window, Qt::Key key) {
     Settle();
 }
 
+// The height of the dark pixels (text, lines, arrows) inside `area` of `image`.
+int InkHeight(const QImage& image, const QRect& area) {
+    int top = area.bottom() + 1;
+    int bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return std::max(0, bottom - top + 1);
+}
+
 std::string PlacedAt(int xTwips, int yTwips, int zoom = kNormalZoom) {
     return "[Data]\nXPOS=" + std::to_string(xTwips) + "\nYPOS=" + std::to_string(yTwips) +
            "\nZOOM=" + std::to_string(zoom) + "\n";
@@ -446,13 +461,31 @@ class ScreenFitTest : public QObject {
 
         qreal menuPoints = 0;
         QSize menuSize;
+        int arrowHeight = 0;
+        int itemHeight = 0;
         WhenPopupOpens([&](QMenu* menu) {
             menuPoints = menu->font().pointSizeF();
             menuSize = menu->size();
+            // The submenu's arrow, measured by its ink at the right end of its item.
+            const QRect item =
+                menu->actionGeometry(Find<QMenu>(*menu, QStringLiteral("tac"))->menuAction());
+            itemHeight = item.height();
+            // Where the style puts it: a square half the item's height less 2, 3 pixels from
+            // its right end.
+            const int room = (item.height() - 4) / 2;
+            arrowHeight =
+                InkHeight(menu->grab().toImage(),
+                          QRect(item.right() - 3 - room, item.top(), room + 3, item.height()));
             menu->close();
         });
         form->menuForm().Popup(form->mapToGlobal(QPoint(10, 10)));
         QCOMPARE(menuPoints, points);
+        // 8 pixels high at 100 %, as large as the zoom makes it within the item's room.
+        QVERIFY2(arrowHeight >= std::min(8 * zoom / 100, (itemHeight - 4) / 2) - 2 &&
+                     arrowHeight <= 8 * zoom / 100 + 1,
+                 qPrintable(QStringLiteral("the arrow is %1 px high in an item %2 px high")
+                                .arg(arrowHeight)
+                                .arg(itemHeight)));
         // 177 x 88 at 100 %, with the text it holds then.
         // 177 x 88 at 100 %: larger at every larger step.
         if (zoom > kNormalZoom) {
