@@ -222,10 +222,21 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
         Reload();
         return;
     }
-    // The newest attack is the one to look at, as when the window opens; the keyboard stays
-    // where the player has it, in the game.
+    // The newest attack is the one to look at, as when the window opens. Without the keyboard,
+    // the table only selects it: a current cell that changed would be told to a screen reader as
+    // the focus, away from the game the player plays in; it becomes current when the table
+    // takes the keyboard.
     const QModelIndex added = model_->index(model_->AddAttack(attack), 0);
-    table_->setCurrentIndex(added);
+    if (table_->hasFocus()) {
+        table_->setCurrentIndex(added);
+    } else {
+        table_->selectionModel()->select(
+            added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        currentOnFocus_ = added;
+    }
+    // Laid out with its new row first, which the table would leave for later, so that the
+    // scroll reaches the last row too.
+    table_->doItemsLayout();
     table_->scrollTo(added);
     if (attack.outcome == records::AttackOutcome::Won) {
         const std::vector<records::ChartBar>& bars = chart_->bars();
@@ -383,6 +394,9 @@ void RecordsWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::FocusIn && currentOnFocus_.isValid()) {
+        table_->setCurrentIndex(std::exchange(currentOnFocus_, {}));
+    }
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Enter sorts by the current cell's column, as a click on its header does.

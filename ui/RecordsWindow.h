@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include "core/zoom.h"
@@ -87,6 +88,9 @@ class RecordsWindow : public QWidget {
     bool readForShowing_ = false;
     int tableWidth_ = 0;  // every column and the scroll bar
     int filesSeen_ = 0;   // the database's count when the table was read
+    // The newest attack's row, selected while the table had no keyboard, to make current when
+    // it takes it.
+    QPersistentModelIndex currentOnFocus_;
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

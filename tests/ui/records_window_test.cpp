@@ -713,17 +713,25 @@ class RecordsWindowTest : public QObject {
         form->setFocus();
         QTRY_COMPARE(QApplication::activeWindow(), form.get());
 
+        const std::int64_t beforeId = window->model().AttackAt(table->currentIndex().row()).id;
         WinAnAttack(*form);
         QCOMPARE(window->model().rowCount(), 61);
-        const QModelIndex current = table->currentIndex();
-        QVERIFY(current.isValid());
-        QCOMPARE(window->model().AttackAt(current.row()).id, 61);
-        QCOMPARE(table->selectionModel()->selectedRows(),
-                 QModelIndexList{current.siblingAtColumn(0)});
-        QVERIFY(table->viewport()->rect().contains(table->visualRect(current)));
-        // The won attack's message box had the keyboard last; the records window takes none.
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(window->model().AttackAt(selected.front().row()).id, 61);
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(selected.front())));
+        // The won attack's message box had the keyboard last; the records window takes none,
+        // and no current cell of it tells a screen reader of a focus it does not have.
         QVERIFY(QApplication::activeWindow() != window);
         QVERIFY(QApplication::focusWidget() != table);
+        QCOMPARE(window->model().AttackAt(table->currentIndex().row()).id, beforeId);
+        // The player turns to the window: the new attack's row is the current one.
+        window->activateWindow();
+        table->setFocus();
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(window->model().AttackAt(table->currentIndex().row()).id, 61);
+        QCOMPARE(table->selectionModel()->selectedRows(),
+                 QModelIndexList{table->currentIndex().siblingAtColumn(0)});
         form->close();
     }
 
