@@ -229,7 +229,7 @@ else
 fi
 english=$(grep -xE 'Folder|File|Cancel|&?Save|Look in:|File &?name:|Files of type:|[0-9]+ bytes|.*(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}.*' \
     <<<"$dialog_texts" || true)
-expect_eq "the file dialog's texts in English" "" "$english"
+expect_eq "no text of the file dialog in English" "" "$english"
 xdotool key ctrl+a
 xdotool type --delay 20 "$csv"
 xdotool key Return

@@ -81,6 +81,13 @@ void ZoomKey(QWidget& window, Qt::Key key) {
     Settle();
 }
 
+// Under a window manager, until it has framed `window`, which Qt's offscreen platform never does:
+// a window placed beside it takes its frame to be this one's.
+bool FramedWhereFramesAre(const QWidget& window) {
+    return QGuiApplication::platformName() != QLatin1String("xcb") ||
+           !FrameMargins(window).isNull();
+}
+
 // The height of the dark pixels (text, lines, arrows) inside `area` of `image`.
 int InkHeight(const QImage& image, const QRect& area) {
     int top = area.bottom() + 1;
@@ -359,6 +366,7 @@ class ScreenFitTest : public QObject {
         auto form = folder.MakeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(FramedWhereFramesAre(*form));
         if (zoom > LargestFittingStep(FrameMargins(*form))) {
             QSKIP("the screen holds no game window this large: the zoom keys stop before it");
         }
@@ -366,7 +374,9 @@ class ScreenFitTest : public QObject {
         RecordsWindow* records = form->recordsWindow();
         QVERIFY(QTest::qWaitForWindowExposed(records));
         Settle();
-        QVERIFY2(Inside(*records), qPrintable(Where(*records)));
+        QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+        // At the size it takes once the window manager has framed it.
+        QTRY_COMPARE(records->size(), records->SizeWithin(Area(), FrameMargins(*records)));
         const auto* chart = Find<AttackChart>(*records, QStringLiteral("chart"));
         const QFontMetrics metrics(chart->font());
         const std::vector<AttackChart::KeyEntry> key = chart->KeyLayout();
@@ -455,6 +465,7 @@ class ScreenFitTest : public QObject {
         auto form = folder.MakeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(FramedWhereFramesAre(*form));
         if (zoom > LargestFittingStep(FrameMargins(*form))) {
             QSKIP("the screen holds no game window this large: the zoom keys stop before it");
         }
@@ -496,7 +507,7 @@ class ScreenFitTest : public QObject {
 
         const auto checkDialog = [&](QWidget* dialog) {
             QCOMPARE(dialog->font().pointSizeF(), points);
-            QVERIFY2(Inside(*dialog), qPrintable(Where(*dialog)));
+            QTRY_VERIFY2(Inside(*dialog), qPrintable(Where(*dialog)));
             for (auto* label : dialog->findChildren<QLabel*>()) {
                 QCOMPARE(label->font().pointSizeF(), points);
             }
@@ -536,7 +547,7 @@ class ScreenFitTest : public QObject {
         // The game's message box and the About box, whose own faces are the fonts table's.
         const auto checkBox = [&](QWidget* box) {
             QCOMPARE(box->font().pointSizeF(), points);
-            QVERIFY2(Inside(*box), qPrintable(Where(*box)));
+            QTRY_VERIFY2(Inside(*box), qPrintable(Where(*box)));
             static_cast<QDialog*>(box)->accept();
         };
         WhenModalOpens(checkBox);
