@@ -29,10 +29,12 @@ functions=(theChartsKeyIsWholeAtEveryStep everyMenuAndDialogIsDrawnAtTheZoom
 for screen in 1280x1024 1024x768; do
     XS_SCREENS=$screen xs_start
     log=$XS_TMP/$screen.log
-    # The window test in the game's environment and locale, at 96 dpi; a modal loop that never
-    # ends fails it at the timeout rather than stalling the run.
-    if env -i "${XS_ENV[@]}" "${XS_GAME_LOCALE[@]}" QT_FONT_DPI=96 QT_SCALE_FACTOR=1 \
-        timeout 60 "$test_program" "${functions[@]}" >"$log" 2>&1; then
+    # The window test in the game's environment and locale, at 96 dpi, with the sanitizers'
+    # settings of a sanitized build; a modal loop that never ends fails it at the timeout rather
+    # than stalling the run.
+    if env -i "${XS_ENV[@]}" ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+        ${UBSAN_OPTIONS:+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "${XS_GAME_LOCALE[@]}" QT_FONT_DPI=96 \
+        QT_SCALE_FACTOR=1 timeout 60 "$test_program" "${functions[@]}" >"$log" 2>&1; then
         pass "$screen: $(grep -E '^Totals:' "$log")"
     else
         grep -E '^(FAIL|   (Loc|Actual|Expected))' "$log" >&2 || tail -n 20 "$log" >&2
