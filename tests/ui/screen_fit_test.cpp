@@ -1,6 +1,8 @@
 // Tests of the windows on a screen of a given size: at every zoom step every window, menu and
-// dialog of the game stays inside the screen's available area and is drawn at the zoom; the
-// records window opens beside the game and takes the zoom keys; Qt's own texts are in Japanese.
+// dialog of the game stays inside the screen's available area and is drawn at the zoom, with the
+// chart's key, the question's lines and the submenu's arrow whole; a window a step pushed aside
+// comes back unless the player moved it; the records window opens beside the game and takes the
+// zoom keys; Qt's own texts, the file dialog's list among them, are in Japanese.
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDialogButtonBox>
