@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/numeric_text.h"
@@ -234,10 +235,18 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
             added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         currentOnFocus_ = added;
     }
-    // Laid out with its new row first, which the table would leave for later, so that the
-    // scroll reaches the last row too.
-    table_->doItemsLayout();
-    table_->scrollTo(added);
+    // Scrolled to once the table has laid out its new row, which it leaves to a timer of its own:
+    // a timer started after that one runs after it. Laying the table out at once would cost
+    // tens of milliseconds over a million attacks.
+    auto* scroll = new QTimer(table_);
+    scroll->setSingleShot(true);
+    connect(scroll, &QTimer::timeout, table_, [this, scroll, row = QPersistentModelIndex(added)] {
+        if (row.isValid()) {
+            table_->scrollTo(row);
+        }
+        scroll->deleteLater();
+    });
+    scroll->start(0);
     if (attack.outcome == records::AttackOutcome::Won) {
         const std::vector<records::ChartBar>& bars = chart_->bars();
         chart_->AddBar(model_->history().BarOf(

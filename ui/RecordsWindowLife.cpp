@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include "ui/screen_fit.h"
 #include "ui/window_zoom.h"
@@ -43,22 +43,27 @@ void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& m
     if (opening) {
         // Once shown, with its controls measured as they are drawn and its own frame.
         QTimer::singleShot(0, window_, [this] { Place(std::nullopt); });
-        // A window manager's frame for a window that can be resized may differ from the main
-        // window's, which it was taken to be until then: placed again once it is known.
-        const auto followFrame = [this] {
-            if (const QMargins frame = FrameMargins(*window_);
-                !frame.isNull() && frame != placedWithFrame_) {
-                Place(placedAt_);
-            }
-        };
-        QWindow* handle = window_->windowHandle();
-        for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
-                                   &QWindow::heightChanged}) {
-            QObject::connect(handle, changed, window_, followFrame);
-        }
+        // Placed again once the window manager has framed it: the frame of a window that can be
+        // resized may differ from the main window's, which it was taken to be, and a window
+        // placed before it was framed may have had its client, not its frame, put at the corner.
+        framed_ = false;
+        window_->installEventFilter(this);
     }
     window_->raise();
     window_->activateWindow();
+}
+
+bool RecordsWindowLife::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && (event->type() == QEvent::Paint || event->type() == QEvent::Move ||
+                               event->type() == QEvent::Resize)) {
+        const QMargins frame = FrameMargins(*window_);
+        if (!frame.isNull() && (!framed_ || frame != placedWithFrame_)) {
+            framed_ = true;
+            // Not from inside the paint.
+            QTimer::singleShot(0, window_, [this] { Place(placedAt_); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QPoint RecordsWindowLife::FrameCorner() const {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QMargins>
+#include <QObject>
 #include <QPointer>
 
 #include "records/attack_recorder.h"
@@ -16,19 +17,26 @@ class QWidget;
 
 namespace corvil {
 
-class RecordsWindowLife {
+class RecordsWindowLife : public QObject {
+    Q_OBJECT
+
   public:
     RecordsWindowLife(QWidget& owner, records::AttackRecorder& recorder,
                       RecordsWindow::BestTime bestTime);
     // The records window goes first: it reads the database and the best time that go with the
     // rest of the main window.
-    ~RecordsWindowLife();
+    ~RecordsWindowLife() override;
     RecordsWindowLife(const RecordsWindowLife&) = delete;
     RecordsWindowLife& operator=(const RecordsWindowLife&) = delete;
 
     // Opens the records window, or brings the open one to the front; `made` is told of a new one.
     void Show(const std::function<void(RecordsWindow& window)>& made);
     RecordsWindow* window() const { return window_; }
+
+  protected:
+    // Places the window again once the window manager has framed it, which it learns first
+    // when the window is painted.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // As large as its texts want, as far as the screen holds it, with its frame's corner nearest
@@ -43,9 +51,11 @@ class RecordsWindowLife {
     QPointer<RecordsWindow> window_;
     // Beside the main window until the player moves it.
     PlayersCorner playersCorner_;
-    // The frame and the corner wanted at the last placing.
+    // The frame and the corner wanted at the last placing, and whether it has been placed in
+    // the window manager's frame.
     QMargins placedWithFrame_;
     std::optional<QPoint> placedAt_;
+    bool framed_ = false;
 };
 
 }  // namespace corvil

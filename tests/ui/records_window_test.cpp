@@ -719,7 +719,7 @@ class RecordsWindowTest : public QObject {
         const QModelIndexList selected = table->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(window->model().AttackAt(selected.front().row()).id, 61);
-        QVERIFY(table->viewport()->rect().contains(table->visualRect(selected.front())));
+        QTRY_VERIFY(table->viewport()->rect().contains(table->visualRect(selected.front())));
         // The won attack's message box had the keyboard last; the records window takes none,
         // and no current cell of it tells a screen reader of a focus it does not have.
         QVERIFY(QApplication::activeWindow() != window);
