@@ -54,8 +54,11 @@ void RecordsWindowLife::Show(const std::function<void(RecordsWindow& window)>& m
 }
 
 bool RecordsWindowLife::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && (event->type() == QEvent::Paint || event->type() == QEvent::Move ||
-                               event->type() == QEvent::Resize)) {
+    // The kind first: the window also passes here while it is destroyed, when it is no longer
+    // a records window to compare with.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) &&
+        watched == window_) {
         const QMargins frame = FrameMargins(*window_);
         if (!frame.isNull() && (!framed_ || frame != placedWithFrame_)) {
             framed_ = true;
