@@ -62,6 +62,8 @@ std::int64_t RoundStep(double atLeast) {
 }
 
 constexpr int kMostSecondTicks = 5;
+// The clock's limit: no attack's seconds' label is longer than its.
+constexpr int kLongestAttackSeconds = 1000;
 constexpr int kLineThickness = 2;
 
 }  // namespace
@@ -175,9 +177,70 @@ QSize AttackChart::sizeHint() const {
 QSize AttackChart::minimumSizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     // Room for the line of the empty chart's text in two lines, which it wraps to where the
-    // screen is narrow.
-    return {metrics.horizontalAdvance(QtText(text::kChartEmpty)) / 2 + metrics.height() * 2,
-            metrics.height() * 8};
+    // screen is narrow, and for the key's widest entry beside the longest seconds' label.
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int swatch = std::max(4, metrics.height() * 2 / 3);
+    const int keyEntry =
+        swatch * 2 + gap / 2 + metrics.horizontalAdvance(QtText(text::kChartBestSoFarKey)) + gap;
+    const int longestSeconds =
+        gap * 2 + std::max(metrics.horizontalAdvance(QString::number(kLongestAttackSeconds)),
+                           metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
+    return {
+        std::max(metrics.horizontalAdvance(QtText(text::kChartEmpty)) / 2 + metrics.height() * 2,
+                 longestSeconds + keyEntry),
+        metrics.height() * 8};
+}
+
+std::int64_t AttackChart::StepTenths() const {
+    return RoundStep(static_cast<double>(highest_) / kMostSecondTicks / 10.0) * 10;
+}
+
+std::int64_t AttackChart::TopTenths() const {
+    const std::int64_t step = StepTenths();
+    return (highest_ + step - 1) / step * step;
+}
+
+int AttackChart::PlotLeft() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int labelWidth = std::max(metrics.horizontalAdvance(QString::number(TopTenths() / 10)),
+                                    metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
+    return gap + labelWidth + gap;
+}
+
+std::vector<AttackChart::KeyEntry> AttackChart::KeyLayout() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int swatch = std::max(4, line * 2 / 3);
+    std::vector<KeyEntry> entries;
+    for (std::size_t part = 0; part < kPartCount; ++part) {
+        const bool bestSoFar = part == kPartCount - 1;
+        entries.push_back({QRect(0, 0, bestSoFar ? swatch * 2 : swatch, swatch), QRect(),
+                           bestSoFar ? QtText(text::kChartBestSoFarKey)
+                                     : QtText(text::kChartSplitKey).arg(part + 1)});
+    }
+    if (!dailyBars_.empty()) {
+        entries.push_back(
+            {QRect(0, 0, swatch, swatch), QRect(), QtText(records::KindWords(AttackKind::Daily))});
+    }
+    // Left to right from the plot's left edge, an entry that would pass the right edge on the
+    // next line.
+    const int left = PlotLeft();
+    int x = left;
+    int top = 0;
+    for (KeyEntry& entry : entries) {
+        const int textWidth = metrics.horizontalAdvance(entry.text);
+        const int entryWidth = entry.swatch.width() + gap / 2 + textWidth;
+        if (x > left && x + entryWidth > width() - gap) {
+            x = left;
+            top += line;
+        }
+        entry.swatch.moveTo(x, top + (line - swatch) / 2);
+        entry.label = QRect(x + entry.swatch.width() + gap / 2, top, textWidth, line);
+        x += entryWidth + gap * 2;
+    }
+    return entries;
 }
 
 void AttackChart::paintEvent(QPaintEvent*) {
@@ -193,17 +256,31 @@ void AttackChart::paintEvent(QPaintEvent*) {
         return;
     }
 
-    const std::int32_t highest = highest_;
-    const std::int64_t stepTenths =
-        RoundStep(static_cast<double>(highest) / kMostSecondTicks / 10.0) * 10;
-    const std::int64_t top = (highest + stepTenths - 1) / stepTenths * stepTenths;
+    const std::int64_t stepTenths = StepTenths();
+    const std::int64_t top = TopTenths();
 
-    // The unit and the key on the first line, the seconds' labels on the left, the attacks'
+    // The unit and the key on the first lines, the seconds' labels on the left, the attacks'
     // numbers below.
-    const int labelWidth = std::max(metrics.horizontalAdvance(QString::number(top / 10)),
-                                    metrics.horizontalAdvance(QtText(text::kChartSecondsAxis)));
+    const int labelWidth = PlotLeft() - gap * 2;
+    const std::vector<KeyEntry> key = KeyLayout();
+    const QColor dailyMark = QtColour(records_look::kDailyMarkColour);
+    for (std::size_t part = 0; part < key.size(); ++part) {
+        const KeyEntry& entry = key[part];
+        if (part < kPartCount - 1) {
+            painter.fillRect(entry.swatch, PartColour(part));
+        } else if (part == kPartCount - 1) {
+            // The best so far is a line, not a bar.
+            painter.fillRect(
+                QRect(entry.swatch.left(), entry.label.center().y() - kLineThickness / 2,
+                      entry.swatch.width(), kLineThickness),
+                QtColour(records_look::kBestSoFarColour));
+        } else {
+            painter.fillRect(entry.swatch, dailyMark);
+        }
+        painter.drawText(entry.label, Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+    }
     const QRect plot(
-        QPoint(gap + labelWidth + gap, line * 2),
+        QPoint(PlotLeft(), key.back().label.bottom() + 1 + line),
         QPoint(width() - 1 - gap * 2 - metrics.horizontalAdvance(QtText(text::kNumberColumn)),
                height() - 1 - line - gap));
     if (plot.width() < 1 || plot.height() < 1) {
@@ -213,32 +290,6 @@ void AttackChart::paintEvent(QPaintEvent*) {
         return plot.bottom() + 1 -
                static_cast<int>(tenths * plot.height() / static_cast<double>(top) + 0.5);
     };
-
-    // The key.
-    int keyX = plot.left();
-    const int swatch = std::max(4, line * 2 / 3);
-    const int keyY = (line - swatch) / 2;
-    for (std::size_t part = 0; part < kPartCount - 1; ++part) {
-        painter.fillRect(QRect(keyX, keyY, swatch, swatch), PartColour(part));
-        keyX += swatch + gap / 2;
-        const QString label = QtText(text::kChartSplitKey).arg(part + 1);
-        painter.drawText(QRect(keyX, 0, metrics.horizontalAdvance(label), line),
-                         Qt::AlignLeft | Qt::AlignVCenter, label);
-        keyX += metrics.horizontalAdvance(label) + gap * 2;
-    }
-    painter.fillRect(QRect(keyX, line / 2 - kLineThickness / 2, swatch * 2, kLineThickness),
-                     QtColour(records_look::kBestSoFarColour));
-    keyX += swatch * 2 + gap / 2;
-    painter.drawText(QRect(keyX, 0, width() - keyX, line), Qt::AlignLeft | Qt::AlignVCenter,
-                     QtText(text::kChartBestSoFarKey));
-    const QColor dailyMark = QtColour(records_look::kDailyMarkColour);
-    if (!dailyBars_.empty()) {
-        keyX += metrics.horizontalAdvance(QtText(text::kChartBestSoFarKey)) + gap * 2;
-        painter.fillRect(QRect(keyX, keyY, swatch, swatch), dailyMark);
-        keyX += swatch + gap / 2;
-        painter.drawText(QRect(keyX, 0, width() - keyX, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         QtText(records::KindWords(AttackKind::Daily)));
-    }
 
     // The seconds: grid lines and their labels.
     painter.drawText(QRect(gap, 0, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include "records/attack_statistics.h"
@@ -30,6 +32,15 @@ class AttackChart : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // One entry of the key above the plot: its colour's swatch and its text's place.
+    struct KeyEntry {
+        QRect swatch;
+        QRect label;
+        QString text;
+    };
+    // The key at the chart's width: as many lines as it needs so that no entry is cut.
+    std::vector<KeyEntry> KeyLayout() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -42,6 +53,11 @@ class AttackChart : public QWidget {
     void Take(std::size_t index);
     // The parts of the bars from `first` to before `last`, added up.
     PartSums SumOf(std::size_t first, std::size_t last) const;
+    // The seconds at the top of the plot and between its grid lines, in tenths.
+    std::int64_t TopTenths() const;
+    std::int64_t StepTenths() const;
+    // The left edge of the plot, right of the seconds' labels.
+    int PlotLeft() const;
 
     std::vector<records::ChartBar> bars_;
     // The parts of each block of bars added up, so that a paint over a million bars adds up a

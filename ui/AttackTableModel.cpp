@@ -75,7 +75,7 @@ void AttackTableModel::SetHistory(records::AttackHistory history) {
     endResetModel();
 }
 
-void AttackTableModel::AddAttack(const records::AttackRecord& attack) {
+int AttackTableModel::AddAttack(const records::AttackRecord& attack) {
     history_.Append(attack);
     const int added = static_cast<int>(history_.size() - 1);
     // Before every attack it ties with: among equals the newest stands first, as in a sort.
@@ -86,6 +86,7 @@ void AttackTableModel::AddAttack(const records::AttackRecord& attack) {
     beginInsertRows({}, row, row);
     rows_.insert(place, added);
     endInsertRows();
+    return row;
 }
 
 records::AttackRecord AttackTableModel::AttackAt(int row) const {

@@ -26,8 +26,8 @@ class AttackTableModel : public QAbstractTableModel {
     // Shows these attacks, in the order the table is sorted by.
     void SetHistory(records::AttackHistory history);
     // Adds an attack stored after every one shown, in its row by the table's order, without
-    // sorting the rest again.
-    void AddAttack(const records::AttackRecord& attack);
+    // sorting the rest again; gives that row.
+    int AddAttack(const records::AttackRecord& attack);
     records::AttackRecord AttackAt(int row) const;
     // Whether the attack in `row` is a replay of its date's daily attack.
     bool ReplayAt(int row) const;

@@ -56,6 +56,24 @@ QString Seconds(std::optional<double> tenths) {
     return Seconds(tenths ? std::optional(records::RoundedTenths(*tenths)) : std::nullopt);
 }
 
+// Qt's message box wraps a line wider than its own limit at any break Unicode allows, which in
+// Japanese falls inside words: each line of the text is given its whole width instead, as far as
+// the screen holds it.
+void KeepLinesWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) {
+        return;
+    }
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int room = AvailableArea(box).width() * 3 / 4;
+    label->setMinimumWidth(
+        std::min(widest + label->margin() * 2 + metrics.averageCharWidth(), room));
+}
+
 void SetFigure(QLabel* figure, const QString& value) {
     figure->setText(value);
     figure->setAccessibleName(
@@ -79,11 +97,10 @@ RecordsWindow::RecordsWindow(records::RecordsDatabase& database, BestTime bestTi
     BuildControls();
     SizeTableToFont();
     resize(sizeHint());
-    connect(&zoom, &WindowZoom::changed, this, [this] {
-        setFont(WindowZoom::Instance().Font(fonts::kRecords));
-        // Once the controls have measured themselves in the new font.
-        QTimer::singleShot(0, this, [this] { FitOnScreen(); });
-    });
+    // Its place and size at the zoom are its owner's to give, once the controls have measured
+    // themselves in the new font.
+    connect(&zoom, &WindowZoom::changed, this,
+            [this] { setFont(WindowZoom::Instance().Font(fonts::kRecords)); });
 }
 
 RecordsWindow::~RecordsWindow() = default;
@@ -218,7 +235,30 @@ void RecordsWindow::AddStored(const records::AttackRecord& attack) {
         Reload();
         return;
     }
-    model_->AddAttack(attack);
+    // The newest attack is the one to look at, as when the window opens. Without the keyboard,
+    // the table only selects it: a current cell that changed would be told to a screen reader as
+    // the focus, away from the game the player plays in; it becomes current when the table
+    // takes the keyboard.
+    const QModelIndex added = model_->index(model_->AddAttack(attack), 0);
+    if (table_->hasFocus()) {
+        table_->setCurrentIndex(added);
+    } else {
+        table_->selectionModel()->select(
+            added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        currentOnFocus_ = added;
+    }
+    // Scrolled to once the table has laid out its new row, which it leaves to a timer of its own:
+    // a timer started after that one runs after it. Laying the table out at once would cost
+    // tens of milliseconds over a million attacks.
+    auto* scroll = new QTimer(table_);
+    scroll->setSingleShot(true);
+    connect(scroll, &QTimer::timeout, table_, [this, scroll, row = QPersistentModelIndex(added)] {
+        if (row.isValid()) {
+            table_->scrollTo(row);
+        }
+        scroll->deleteLater();
+    });
+    scroll->start(0);
     if (attack.outcome == records::AttackOutcome::Won) {
         const std::vector<records::ChartBar>& bars = chart_->bars();
         chart_->AddBar(model_->history().BarOf(
@@ -328,6 +368,7 @@ void RecordsWindow::ClearRecords() {
     QMessageBox box(QMessageBox::Question, QtText(text::kTitle), QtText(text::kClearQuestion),
                     QMessageBox::Yes | QMessageBox::No, this);
     WindowZoom::Instance().ApplyDefaultFont(box);
+    KeepLinesWhole(box);
     box.button(QMessageBox::Yes)->setText(QtText(text::kClearYes));
     box.button(QMessageBox::No)->setText(QtText(text::kClearNo));
     box.setDefaultButton(QMessageBox::No);
@@ -407,17 +448,6 @@ QSize RecordsWindow::SizeWithin(const QRect& area, QMargins frame) const {
     return sizeHint().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSizeHint());
 }
 
-void RecordsWindow::FitOnScreen() {
-    const QRect area = AvailableArea(*this);
-    const QMargins frame = FrameMargins(*this);
-    resize(SizeWithin(area, frame));
-    const QRect outer(frameGeometry().topLeft(), size().grownBy(frame));
-    const QPoint kept = KeptInside(outer, area);
-    if (kept != outer.topLeft()) {
-        move(kept);
-    }
-}
-
 void RecordsWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
@@ -427,6 +457,9 @@ void RecordsWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RecordsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::FocusIn && currentOnFocus_.isValid()) {
+        table_->setCurrentIndex(std::exchange(currentOnFocus_, {}));
+    }
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy)) {

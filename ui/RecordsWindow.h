@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include "core/zoom.h"
@@ -61,8 +62,6 @@ class RecordsWindow : public QWidget {
     QSize sizeHint() const override;
     // That size, as far as `area` holds it with a frame of `frame` around it.
     QSize SizeWithin(const QRect& area, QMargins frame) const;
-    // Takes the size the zoom wants, as far as the screen holds it, and stays whole on it.
-    void FitOnScreen();
 
   signals:
     // The player asked for another zoom, which every window of the game takes.
@@ -96,6 +95,9 @@ class RecordsWindow : public QWidget {
     bool readForShowing_ = false;
     int tableWidth_ = 0;  // every column and the scroll bar
     int filesSeen_ = 0;   // the database's count when the table was read
+    // The newest attack's row, selected while the table had no keyboard, to make current when
+    // it takes it.
+    QPersistentModelIndex currentOnFocus_;
 
     QLabel* problemLine_ = nullptr;
     QLabel* statusLine_ = nullptr;

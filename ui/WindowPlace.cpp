@@ -88,7 +88,8 @@ void WindowPlace::ChangeZoom(ZoomChange change, const std::function<void()>& lay
     if (percent > zoom.percent() && !FitsInside(OuterSize(window_, percent), area)) {
         return;
     }
-    const QPoint corner = window_.frameGeometry().topLeft();
+    // Where the player had the window before an earlier step pushed it, unless moved since.
+    const QPoint corner = playersCorner_.Wanted(window_.frameGeometry().topLeft()).value();
     zoom.SetPercent(percent);
     scale_ = zoom.Scale(QGuiApplication::primaryScreen());
     layOut();
@@ -97,6 +98,7 @@ void WindowPlace::ChangeZoom(ZoomChange change, const std::function<void()>& lay
     if (window_.frameGeometry().topLeft() != kept) {
         window_.move(window_.pos() + kept - window_.frameGeometry().topLeft());
     }
+    playersCorner_.PlacedAt(kept);
 }
 
 }  // namespace corvil

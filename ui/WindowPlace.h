@@ -7,6 +7,7 @@
 
 #include "core/zoom.h"
 #include "game_settings/game_settings.h"
+#include "ui/PlayersCorner.h"
 #include "ui/twips.h"
 
 class QWidget;
@@ -29,7 +30,9 @@ class WindowPlace {
     std::optional<ScreenPlace> Place() const;
     // Takes the next zoom step, lays the window out again with `layOut` and keeps its outer
     // corner while the whole window fits the screen's available area there, else moves it the
-    // least that makes it fit. A larger step that the area cannot hold is not taken.
+    // least that makes it fit; a window an earlier step moved comes back toward the player's
+    // corner, unless the player moved it since. A larger step that the area cannot hold is not
+    // taken.
     void ChangeZoom(ZoomChange change, const std::function<void()>& layOut);
 
   private:
@@ -37,6 +40,7 @@ class WindowPlace {
     // The screen's own twips, in which the window's place is kept.
     const TwipScale screenScale_;
     TwipScale scale_;
+    PlayersCorner playersCorner_;
 };
 
 }  // namespace corvil

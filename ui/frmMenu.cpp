@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "core/texts.h"
+#include "ui/MenuArrowStyle.h"
 #include "ui/accessible_roles.h"
 #include "ui/frm_Version.h"
 #include "ui/menu_tree.h"
@@ -61,6 +62,10 @@ frmMenu::frmMenu(std::function<void()> endProcess) : endProcess_(std::move(endPr
 
 void frmMenu::BuildMenu() {
     mpop_ = new QMenu(this);
+    // Its submenu's arrow grows with the zoom, as its texts do.
+    auto* style = new MenuArrowStyle;
+    style->setParent(mpop_);
+    mpop_->setStyle(style);
     mpop_->setObjectName(QtText(menu::kRoot));
     mpop_->setAccessibleName(QtText(text::kMenuName));
     QMap<QString, QMenu*> menus{{mpop_->objectName(), mpop_}};

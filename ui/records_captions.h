@@ -20,7 +20,7 @@ inline constexpr std::string_view kSeconds = "%1 秒";
 inline constexpr std::string_view kNone = "--";
 inline constexpr std::string_view kSummaryItem = "%1: %2";  // a figure as a screen reader reads it
 // The daily attacks' streaks: days in a row with a won day's result.
-inline constexpr std::string_view kCurrentStreak = "今日のﾀｲﾑｱﾀｯｸの連続日数";
+inline constexpr std::string_view kCurrentStreak = "今日までの連続日数";
 inline constexpr std::string_view kLongestStreak = "最長の連続日数";
 inline constexpr std::string_view kDays = "%1 日";
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "ui/FileListInJapanese.h"
 #include "ui/screen_fit.h"
 #include "ui/window_zoom.h"
 
@@ -19,6 +20,8 @@ QString ChooseSaveFileWithDialog(QWidget* parent, const QString& caption, const 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(file.fileName());
     WindowZoom::Instance().ApplyDefaultFont(dialog);
+    // Qt's own dialog lists sizes, kinds and dates as the rest of it speaks: in Japanese.
+    dialog.setProxyModel(new FileListInJapanese(&dialog));
     // Qt's own dialog, where the desktop offers none: its columns sized once the folder is read,
     // so that no size or kind is cut short.
     auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));

@@ -9,7 +9,10 @@
 # names and solved by solve_board.py); the message at its end gives its time. Then "記録…" is opened
 # from the best-time submenu by keyboard; the new attack's row is read through the bus (its date
 # in local time, "クリア", the total of the message, three rising splits); "CSV に書き出す" saves
-# through the file dialog, and the file is compared byte for byte with what the row said.
+# through the file dialog, whose texts, the listed folder's kind and date among them, are in
+# Japanese whatever the locale, and the file is compared byte for byte with what the row said. A
+# second attack, played in the game while the records window stays open, takes the table's
+# selection without taking the keyboard from the game.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -48,6 +51,8 @@ show_logs() {
 
 xs_start
 a11y_start
+# A folder beside the file to come, so that the file dialog lists a folder's kind and date.
+mkdir -p "$XS_TMP/home/書類"
 XS_ENV+=(TZ="$zone")
 a11y_watch_start "$events" focus: object:state-changed:showing object:property-change:accessible-name
 xs_start_game "$game_dir"
@@ -210,6 +215,27 @@ _dialog_shown() {
 }
 xs_poll _dialog_shown || die "no file dialog named CSV に書き出す"
 pass "the file dialog opens"
+# Qt's own texts in the dialog, read after its name, in Japanese in any locale: the folder's kind
+# and its date too, which Qt writes in the system's locale unless told.
+_folder_listed() {
+    read_tree
+    dialog_texts=$(awk -F'\t' '$2 == "dialog" && $3 == "CSV に書き出す" { on = 1 } on { print $3 }' "$tree")
+    grep -qx '書類' <<<"$dialog_texts"
+}
+xs_poll _folder_listed || die "the file dialog does not list the folder 書類"
+if grep -qx 'フォルダ' <<<"$dialog_texts"; then
+    pass "the file dialog lists the folder's kind in Japanese"
+else
+    fail "the file dialog lists no kind フォルダ: $(tr '\n' '|' <<<"$dialog_texts")"
+fi
+if grep -qE '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}$' <<<"$dialog_texts"; then
+    pass "the file dialog lists the folder's date as a Japanese player writes it"
+else
+    fail "the file dialog lists no date in the form 2027/01/03 18:59: $(tr '\n' '|' <<<"$dialog_texts")"
+fi
+english=$(grep -xE 'Folder|File|Cancel|&?Save|Look in:|File &?name:|Files of type:|[0-9]+ bytes|.*(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}.*' \
+    <<<"$dialog_texts" || true)
+expect_eq "no text of the file dialog in English" "" "$english"
 xdotool key ctrl+a
 xdotool type --delay 20 "$csv"
 xdotool key Return
@@ -239,6 +265,47 @@ if xs_poll _status_read; then
     pass "the window says where it wrote the file"
 else
     fail "the window does not say 'CSV に書き出しました: $csv'"
+fi
+
+# ---- A second attack with the records window open: its row takes the table's selection, and
+# the keyboard stays in the game throughout.
+game=$(xs_wait_game_window "$XS_GAME_PID") || die "the game's window is gone"
+xdotool windowactivate --sync "$game"
+expect_event "Shift+F10 in the game opens the popup on ﾀｲﾑｱﾀｯｸ開始" \
+    "$(focus_on "menu item" "ﾀｲﾑｱﾀｯｸ開始")" xdotool key shift+F10
+second_start=$(wc -l <"$A11Y_WATCH_FILE")
+expect_event "Enter starts the second attack" "$(renamed_to label "0/3問正解")" xdotool key Return
+xs_poll _event_since_mark $'^object:property-change:accessible-name\t.*\tlabel\t[0-9]+\\.[0-9]$' ||
+    die "the second attack's clock did not start"
+# A cursor hidden since shows where it stands at the first Up, on the bottom row's left end.
+solve_with_keys 1 "Up Up Left Left Left Left Left"
+expect_event "Enter checks puzzle 1 of the second attack" "$(renamed_to label "1/3問正解")" \
+    xdotool key Return
+solve_with_keys 2 "Up Left Left Left Left Left"
+expect_event "Enter checks puzzle 2 of the second attack" "$(renamed_to label "2/3問正解")" \
+    xdotool key Return
+solve_with_keys 3 "Up Left Left Left Left Left"
+xdotool key Return
+xs_poll _message_shown || die "no message of the second attack's time"
+xdotool key Return
+xs_poll _message_gone || die "Enter did not close the second attack's message"
+_selected_row() {
+    read_tree
+    selected=$(awk -F'\t' '$2 == "table cell" && $5 ~ /(^|,)selected(,|$)/ { print $3; exit }' "$tree")
+    [ "$selected" = 2 ]
+}
+selected=
+if xs_poll _selected_row; then
+    pass "the second attack's row takes the table's selection"
+else
+    fail "the table's selected row starts with '${selected:-nothing}', not the second attack's 2"
+fi
+expect_eq "the active window after the second attack" "$game" "$(xdotool getactivewindow)"
+if tail -n "+$((second_start + 1))" "$A11Y_WATCH_FILE" | grep -qE $'^focus:\t.*\ttable cell\t'; then
+    fail "a cell of the records table took the focus during the second attack:" \
+        "$(tail -n "+$((second_start + 1))" "$A11Y_WATCH_FILE" | grep -E $'^focus:\t' | tr '\n\t' '| ')"
+else
+    pass "no cell of the records table took the focus during the second attack"
 fi
 
 finish_checks

@@ -338,7 +338,7 @@ class RecordsWindowTest : public QObject {
         QCOMPARE(Figure(window, "summaryCurrentStreak"), QStringLiteral("3 日"));
         QCOMPARE(Figure(window, "summaryLongestStreak"), QStringLiteral("4 日"));
         QCOMPARE(Find<QLabel>(window, QStringLiteral("summaryCurrentStreak"))->accessibleName(),
-                 QStringLiteral("今日のﾀｲﾑｱﾀｯｸの連続日数: 3 日"));
+                 QStringLiteral("今日までの連続日数: 3 日"));
 
         auto* table = Find<QTableView>(window, QStringLiteral("attackTable"));
         auto* copy = Find<QPushButton>(window, QStringLiteral("copyResultButton"));
@@ -855,6 +855,63 @@ class RecordsWindowTest : public QObject {
         QVERIFY(!closing || !closing->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closing.isNull());
+    }
+
+    // A new attack takes the selection in any sort, scrolled into view, while the keyboard
+    // stays in the game, where the player played it.
+    void aNewAttackTakesTheSelectionAndLeavesTheFocus_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("newest first") << int{AttackTableModel::Date} << int{Qt::DescendingOrder};
+        QTest::newRow("oldest first") << int{AttackTableModel::Number} << int{Qt::AscendingOrder};
+        QTest::newRow("slowest first") << int{AttackTableModel::Total} << int{Qt::DescendingOrder};
+    }
+    void aNewAttackTakesTheSelectionAndLeavesTheFocus() {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        GameInTempFolder folder("[Data]\nXPOS=0\nYPOS=0\n");
+        {
+            // More attacks than the table shows at once, so that the new one needs scrolling to.
+            records::RecordsDatabase database = records::RecordsDatabase::Open(
+                folder.executable().parent_path() / "corvil.records.sqlite");
+            for (int attack = 0; attack < 60; ++attack) {
+                QVERIFY(database.Add(kFixture[static_cast<std::size_t>(attack) % kFixture.size()]));
+            }
+        }
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ShowRecords();
+        RecordsWindow* window = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* table = Find<QTableView>(*window, QStringLiteral("attackTable"));
+        table->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        table->setCurrentIndex(window->model().index(30, 2));
+        form->activateWindow();
+        form->setFocus();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+
+        const std::int64_t beforeId = window->model().AttackAt(table->currentIndex().row()).id;
+        WinAnAttack(*form);
+        // The attack is stored on the recorder's thread, and shown once it is.
+        QTRY_COMPARE(window->model().rowCount(), 61);
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(window->model().AttackAt(selected.front().row()).id, 61);
+        QTRY_VERIFY(table->viewport()->rect().contains(table->visualRect(selected.front())));
+        // The won attack's message box had the keyboard last; the records window takes none,
+        // and no current cell of it tells a screen reader of a focus it does not have.
+        QVERIFY(QApplication::activeWindow() != window);
+        QVERIFY(QApplication::focusWidget() != table);
+        QCOMPARE(window->model().AttackAt(table->currentIndex().row()).id, beforeId);
+        // The player turns to the window: the new attack's row is the current one.
+        window->activateWindow();
+        table->setFocus();
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(window->model().AttackAt(table->currentIndex().row()).id, 61);
+        QCOMPARE(table->selectionModel()->selectedRows(),
+                 QModelIndexList{table->currentIndex().siblingAtColumn(0)});
+        form->close();
     }
 
     // An attack stored while the window is open is added where reading everything again would

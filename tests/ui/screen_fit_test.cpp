@@ -1,12 +1,18 @@
 // Tests of the windows on a screen of a given size: at every zoom step every window, menu and
-// dialog of the game stays inside the screen's available area and is drawn at the zoom; the
-// records window opens beside the game and takes the zoom keys; Qt's own texts are in Japanese.
+// dialog of the game stays inside the screen's available area and is drawn at the zoom, with the
+// chart's key, the question's lines and the submenu's arrow whole; a window a step pushed aside
+// comes back unless the player moved it; the records window opens beside the game and takes the
+// zoom keys; Qt's own texts, the file dialog's list among them, are in Japanese.
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +21,8 @@
 #include <QWheelEvent>
 
 #include "core/zoom.h"
+#include "records/records_database.h"
+#include "ui/AttackChart.h"
 #include "ui/GameMessageBox.h"
 #include "ui/RecordsWindow.h"
 #include "ui/frmMenu.h"
@@ -75,6 +83,28 @@ void ZoomKey(QWidget& window, Qt::Key key) {
     Settle();
 }
 
+// Under a window manager, until it has framed `window`, which Qt's offscreen platform never does:
+// a window placed beside it takes its frame to be this one's.
+bool FramedWhereFramesAre(const QWidget& window) {
+    return QGuiApplication::platformName() != QLatin1String("xcb") ||
+           !FrameMargins(window).isNull();
+}
+
+// The height of the dark pixels (text, lines, arrows) inside `area` of `image`.
+int InkHeight(const QImage& image, const QRect& area) {
+    int top = area.bottom() + 1;
+    int bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return std::max(0, bottom - top + 1);
+}
+
 std::string PlacedAt(int xTwips, int yTwips, int zoom = kNormalZoom) {
     return "[Data]\nXPOS=" + std::to_string(xTwips) + "\nYPOS=" + std::to_string(yTwips) +
            "\nZOOM=" + std::to_string(zoom) + "\n";
@@ -108,6 +138,8 @@ class ScreenFitTest : public QObject {
         QFile listed(home_.filePath(QStringLiteral("これまでの記録.csv")));
         QVERIFY(listed.open(QIODevice::WriteOnly));
         listed.write("0123456789abc");
+        listed.close();
+        QVERIFY(QDir(home_.path()).mkdir(QStringLiteral("記録")));
     }
     void cleanup() { WindowZoom::Instance().SetPercent(kNormalZoom); }
 
@@ -188,6 +220,7 @@ class ScreenFitTest : public QObject {
     void theMainWindowStaysWholeOnTheScreenAtEveryStep() {
         GameInTempFolder folder;
         auto form = FormAtTheRightEdge(folder);
+        const QPoint playersCorner = form->frameGeometry().topLeft();
         const QMargins frame = FrameMargins(*form);
         const int largest = LargestFittingStep(frame);
         int previous = kNormalZoom;
@@ -207,11 +240,75 @@ class ScreenFitTest : public QObject {
             previous = zoom;
         }
         QCOMPARE(WindowZoom::Instance().percent(), largest);
-        // Smaller again, the window fits where it stands and keeps its corner.
-        const QPoint corner = form->frameGeometry().topLeft();
+        // Smaller again, it comes back toward where the player had it, as far as it fits there.
         while (WindowZoom::Instance().percent() != kNormalZoom) {
             ZoomKey(*form, Qt::Key_Minus);
-            QCOMPARE(form->frameGeometry().topLeft(), corner);
+            QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+            QCOMPARE(form->frameGeometry().topLeft(),
+                     KeptInside(QRect(playersCorner, form->frameGeometry().size()), Area()));
+        }
+        QCOMPARE(form->frameGeometry().topLeft(), playersCorner);
+        form->close();
+    }
+
+    // Pushed aside by the largest step, the main window comes back to the player's place at
+    // 100 %, unless the player moved it meanwhile: then it stays where the player put it. The
+    // records window, beside it, comes back beside it; moved by the player, it stays there too.
+    void aWindowPushedByAZoomComesBackUnlessThePlayerMovedIt_data() {
+        QTest::addColumn<bool>("gameMoved");
+        QTest::addColumn<bool>("recordsMoved");
+        QTest::newRow("neither moved") << false << false;
+        QTest::newRow("the game moved") << true << false;
+        QTest::newRow("the records window moved") << false << true;
+    }
+    void aWindowPushedByAZoomComesBackUnlessThePlayerMovedIt() {
+        QFETCH(bool, gameMoved);
+        QFETCH(bool, recordsMoved);
+        GameInTempFolder folder;
+        auto form = FormAtTheRightEdge(folder);
+        const QPoint gameCorner = form->frameGeometry().topLeft();
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        const QPoint recordsCorner = records->frameGeometry().topLeft();
+        QVERIFY2(!records->frameGeometry().intersects(form->frameGeometry()),
+                 qPrintable(Where(*records)));
+        QWidget* table = Find<QWidget>(*records, QStringLiteral("attackTable"));
+        const int largest = LargestFittingStep(FrameMargins(*form));
+        while (WindowZoom::Instance().percent() != largest) {
+            ZoomKey(*table, Qt::Key_Plus);
+        }
+        QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+        QVERIFY2(form->frameGeometry().topLeft() != gameCorner, "the largest step moved nothing");
+        // The player's own moves, each to a place where the window fits at every step.
+        const QPoint gameMovedTo = Area().topLeft() + QPoint(0, 10);
+        if (gameMoved) {
+            form->move(form->pos() + gameMovedTo - form->frameGeometry().topLeft());
+        }
+        const QPoint recordsMovedTo = Area().topLeft() + QPoint(5, 5);
+        if (recordsMoved) {
+            records->move(records->pos() + recordsMovedTo - records->frameGeometry().topLeft());
+        }
+        while (WindowZoom::Instance().percent() != kNormalZoom) {
+            ZoomKey(*table, Qt::Key_Minus);
+            QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+            QVERIFY2(Inside(*form), qPrintable(Where(*form)));
+        }
+        const QPoint gameWanted = gameMoved ? gameMovedTo : gameCorner;
+        QCOMPARE(form->frameGeometry().topLeft(), gameWanted);
+        if (recordsMoved) {
+            QTRY_COMPARE(records->frameGeometry().topLeft(), recordsMovedTo);
+        } else {
+            // Beside the game where it stands now, as it would open there.
+            QTRY_COMPARE(
+                records->frameGeometry().topLeft(),
+                BesideOrOver(form->frameGeometry(), records->frameGeometry().size(), Area()));
+            QVERIFY2(!records->frameGeometry().intersects(form->frameGeometry()),
+                     qPrintable(Where(*records)));
+            if (!gameMoved) {
+                QCOMPARE(records->frameGeometry().topLeft(), recordsCorner);
+            }
         }
         form->close();
     }
@@ -248,6 +345,60 @@ class ScreenFitTest : public QObject {
         QCOMPARE(records->size(), records->sizeHint()
                                       .boundedTo(Area().size().shrunkBy(FrameMargins(*records)))
                                       .expandedTo(records->minimumSizeHint()));
+        form->close();
+    }
+
+    // The chart's key whole at every step that the screen holds the game at: each entry's text as
+    // wide as it is written, inside the chart, with room for the plot below it.
+    void theChartsKeyIsWholeAtEveryStep_data() { AddZoomStepRows(); }
+    void theChartsKeyIsWholeAtEveryStep() {
+        QFETCH(int, zoom);
+        GameInTempFolder folder(PlacedAt(Area().left() * 15, Area().top() * 15, zoom));
+        {
+            records::RecordsDatabase database = records::RecordsDatabase::Open(
+                folder.executable().parent_path() / "corvil.records.sqlite");
+            for (int attack = 0; attack < 12; ++attack) {
+                QVERIFY(database.Add({0,
+                                      "2026-12-01T10:00:00Z",
+                                      records::AttackOutcome::Won,
+                                      400 + attack * 37,
+                                      {100, 250, 400 + attack * 37}}));
+            }
+        }
+        auto form = folder.MakeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(FramedWhereFramesAre(*form));
+        if (zoom > LargestFittingStep(FrameMargins(*form))) {
+            QSKIP("the screen holds no game window this large: the zoom keys stop before it");
+        }
+        form->ShowRecords();
+        RecordsWindow* records = form->recordsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(records));
+        Settle();
+        QTRY_VERIFY2(Inside(*records), qPrintable(Where(*records)));
+        // At the size it takes once the window manager has framed it.
+        QTRY_COMPARE(records->size(), records->SizeWithin(Area(), FrameMargins(*records)));
+        const auto* chart = Find<AttackChart>(*records, QStringLiteral("chart"));
+        const QFontMetrics metrics(chart->font());
+        const std::vector<AttackChart::KeyEntry> key = chart->KeyLayout();
+        QCOMPARE(key.size(), std::size_t{4});
+        QCOMPARE(key.back().text, QStringLiteral("それまでの最速"));
+        for (const AttackChart::KeyEntry& entry : key) {
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in a chart of %6x%7")
+                                      .arg(entry.text)
+                                      .arg(entry.label.x())
+                                      .arg(entry.label.y())
+                                      .arg(entry.label.width())
+                                      .arg(entry.label.height())
+                                      .arg(chart->width())
+                                      .arg(chart->height());
+            QVERIFY2(entry.label.width() >= metrics.horizontalAdvance(entry.text),
+                     qPrintable(where));
+            QVERIFY2(chart->rect().contains(entry.label.united(entry.swatch)), qPrintable(where));
+        }
+        // The plot keeps lines of its own below the key.
+        QVERIFY(chart->height() - key.back().label.bottom() > metrics.height() * 3);
         form->close();
     }
 
@@ -316,19 +467,38 @@ class ScreenFitTest : public QObject {
         auto form = folder.MakeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(FramedWhereFramesAre(*form));
         if (zoom > LargestFittingStep(FrameMargins(*form))) {
             QSKIP("the screen holds no game window this large: the zoom keys stop before it");
         }
 
         qreal menuPoints = 0;
         QSize menuSize;
+        int arrowHeight = 0;
+        int itemHeight = 0;
         WhenPopupOpens([&](QMenu* menu) {
             menuPoints = menu->font().pointSizeF();
             menuSize = menu->size();
+            // The submenu's arrow, measured by its ink at the right end of its item.
+            const QRect item =
+                menu->actionGeometry(Find<QMenu>(*menu, QStringLiteral("tac"))->menuAction());
+            itemHeight = item.height();
+            // Where the style puts it: a square half the item's height less 2, 3 pixels from
+            // its right end.
+            const int room = (item.height() - 4) / 2;
+            arrowHeight =
+                InkHeight(menu->grab().toImage(),
+                          QRect(item.right() - 3 - room, item.top(), room + 3, item.height()));
             menu->close();
         });
         form->menuForm().Popup(form->mapToGlobal(QPoint(10, 10)));
         QCOMPARE(menuPoints, points);
+        // 8 pixels high at 100 %, as large as the zoom makes it within the item's room.
+        QVERIFY2(arrowHeight >= std::min(8 * zoom / 100, (itemHeight - 4) / 2) - 2 &&
+                     arrowHeight <= 8 * zoom / 100 + 1,
+                 qPrintable(QStringLiteral("the arrow is %1 px high in an item %2 px high")
+                                .arg(arrowHeight)
+                                .arg(itemHeight)));
         // 177 x 88 at 100 %, with the text it holds then.
         // 177 x 88 at 100 %: larger at every larger step.
         if (zoom > kNormalZoom) {
@@ -339,7 +509,7 @@ class ScreenFitTest : public QObject {
 
         const auto checkDialog = [&](QWidget* dialog) {
             QCOMPARE(dialog->font().pointSizeF(), points);
-            QVERIFY2(Inside(*dialog), qPrintable(Where(*dialog)));
+            QTRY_VERIFY2(Inside(*dialog), qPrintable(Where(*dialog)));
             for (auto* label : dialog->findChildren<QLabel*>()) {
                 QCOMPARE(label->font().pointSizeF(), points);
             }
@@ -351,6 +521,16 @@ class ScreenFitTest : public QObject {
         WhenModalOpens([&](QWidget* question) {
             asked = true;
             checkDialog(question);
+            // Every line of the question on one line of the box: no word broken.
+            const auto* label = Find<QLabel>(*question, QStringLiteral("qt_msgbox_label"));
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                         qPrintable(QStringLiteral("%1: %2 px in a label %3 px wide")
+                                        .arg(line)
+                                        .arg(metrics.horizontalAdvance(line))
+                                        .arg(label->contentsRect().width())));
+            }
             static_cast<QDialog*>(question)->reject();
         });
         records->ClearRecords();
@@ -369,7 +549,7 @@ class ScreenFitTest : public QObject {
         // The game's message box and the About box, whose own faces are the fonts table's.
         const auto checkBox = [&](QWidget* box) {
             QCOMPARE(box->font().pointSizeF(), points);
-            QVERIFY2(Inside(*box), qPrintable(Where(*box)));
+            QTRY_VERIFY2(Inside(*box), qPrintable(Where(*box)));
             static_cast<QDialog*>(box)->accept();
         };
         WhenModalOpens(checkBox);
@@ -391,19 +571,30 @@ class ScreenFitTest : public QObject {
         RecordsWindow* records = form->recordsWindow();
         QStringList dialogTexts;
         QStringList cutColumns;
+        QStringList fileCells;
+        QStringList dates;
         WhenModalOpens([&](QWidget* dialog) {
             // Every column of the file list as wide as its cells, once the folder is read.
             auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 1);
+            QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 2);
             QCoreApplication::processEvents();
             const QFontMetrics metrics(files->font());
-            const QModelIndex row = files->model()->index(0, 0, files->rootIndex());
-            for (int column = 0; column < files->header()->count(); ++column) {
-                const QString cell = row.siblingAtColumn(column).data().toString();
-                const int icon = column == 0 ? files->iconSize().width() : 0;
-                if (files->columnWidth(column) < metrics.horizontalAdvance(cell) + icon) {
-                    cutColumns << cell;
+            for (int listed = 0; listed < 2; ++listed) {
+                const QModelIndex row = files->model()->index(listed, 0, files->rootIndex());
+                for (int column = 0; column < files->header()->count(); ++column) {
+                    const QString cell = row.siblingAtColumn(column).data().toString();
+                    const int icon = column == 0 ? files->iconSize().width() : 0;
+                    if (files->columnWidth(column) < metrics.horizontalAdvance(cell) + icon) {
+                        cutColumns << cell;
+                    }
+                    fileCells << cell;
                 }
+                // The date as a Japanese player reads it, whatever the locale.
+                const QDateTime modified =
+                    QFileInfo(home_.filePath(row.data().toString())).lastModified();
+                dates << row.siblingAtColumn(3).data().toString()
+                      << QLocale(QLocale::Japanese, QLocale::Japan)
+                             .toString(modified, QLocale::ShortFormat);
             }
             for (auto* label : dialog->findChildren<QLabel*>()) {
                 dialogTexts << label->text();
@@ -422,6 +613,16 @@ class ScreenFitTest : public QObject {
         QVERIFY2(dialogTexts.contains(QStringLiteral("キャンセル")),
                  qPrintable(dialogTexts.join(QLatin1Char('|'))));
         QVERIFY2(cutColumns.isEmpty(), qPrintable(cutColumns.join(QLatin1Char('|'))));
+        // The kinds of the folder and the file, and both dates, in Japanese.
+        for (const QString& cell : fileCells) {
+            QVERIFY2(!cell.contains(QLatin1String("Folder")) &&
+                         !cell.contains(QLatin1String("File")) &&
+                         !cell.contains(QLatin1String("bytes")),
+                     qPrintable(fileCells.join(QLatin1Char('|'))));
+        }
+        QCOMPARE(dates.size(), 4);
+        QCOMPARE(dates[0], dates[1]);
+        QCOMPARE(dates[2], dates[3]);
 
         // A text field's context menu, as the file dialog's name field has it.
         QLineEdit field;
