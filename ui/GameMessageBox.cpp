@@ -10,9 +10,9 @@
 #include <QLayout>
 #include <QStyle>
 
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/program_look.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

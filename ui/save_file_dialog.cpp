@@ -7,8 +7,8 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "ui/WindowZoom.h"
 #include "ui/screen_fit.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 
