@@ -179,7 +179,7 @@ start_game() {
     player_dir "$home/config"
     player_dir "$home/runtime"
     "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" FONTCONFIG_FILE="$XS_FONTCONFIG_FILE" \
         QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 LANG=C.UTF-8 "$1" >"$home/game.log" 2>&1 &
     game_pid=$!
     window=""
