@@ -87,8 +87,8 @@ _xs_set_env() {
     XS_ENV=(PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$XS_DISPLAY"
         HOME="$XS_TMP/home" XDG_CONFIG_HOME="$XS_TMP/home/.config"
         XDG_CACHE_HOME="$XS_TMP/home/.cache" XDG_DATA_HOME="$XS_TMP/home/.local/share"
-        XDG_RUNTIME_DIR="$XS_TMP/runtime" QT_QPA_PLATFORM=xcb
-        FONTCONFIG_FILE="$XS_FONTCONFIG_FILE")
+        XDG_RUNTIME_DIR="$XS_TMP/runtime" QT_QPA_PLATFORM=xcb)
+    [ -z "${XS_FONTCONFIG_FILE:-}" ] || XS_ENV+=(FONTCONFIG_FILE="$XS_FONTCONFIG_FILE")
 }
 
 _xs_display_ready() { grep -q '^[0-9][0-9]*$' "$XS_TMP/displayfd" 2>/dev/null; }
@@ -113,7 +113,8 @@ xs_start_server() {
     [ ${#screens[@]} -gt 0 ] || { echo "XS_SCREENS names no screen" >&2; return 1; }
     mkdir -p "$XS_TMP/home/.config" "$XS_TMP/runtime"
     chmod 700 "$XS_TMP/runtime"
-    _xs_font_config || return 1
+    # A served display's programs start their clients themselves, in environments of their own.
+    [ -n "${_xs_serving:-}" ] || _xs_font_config || return 1
     : >"$XS_TMP/displayfd"
     # -noreset: the server keeps its monitors and state when its last client goes, between runs.
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -noreset -nolisten tcp \
@@ -291,6 +292,7 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     fi
     shift
     [ $# -eq 0 ] || XS_SCREENS="$*"
+    _xs_serving=1
     xs_require_tools Xvfb xrandr
     XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-x.XXXXXX")
     trap 'xs_stop; rm -rf "$XS_TMP"' EXIT
