@@ -26,6 +26,13 @@ if [ -z "${CORVIL_HIDDEN_FONT_CACHE:-}" ]; then
         echo "skipped: no system font cache in $system_cache to hide"
         exit 77
     fi
+    # Where the caller cannot read the system's cache already, that is the state to test.
+    for file in "$system_cache"/*.cache-*; do
+        if ! head -c 1 "$file" >/dev/null 2>&1; then
+            echo "$file is unreadable already: no copy is needed to hide the cache"
+            CORVIL_HIDDEN_FONT_CACHE=1 exec bash "$self" "$source_dir" "$corvil"
+        fi
+    done
     copy=$(mktemp -d "${TMPDIR:-/tmp}/corvil-hidden-fonts.XXXXXX")
     trap 'chmod -R u+rwX "$copy" && rm -rf "$copy"' EXIT
     cp -a "$system_cache/." "$copy/"
