@@ -165,19 +165,21 @@ if [ ! -d "$base" ]; then
 fi
 
 echo "== building the package from a copy of the source tree"
-# A copy of the files of the tree as git would commit them, or all but the builds without git.
-copy_tree() { # folder
-    mkdir -p "$1"
-    if git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
-        git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-            tar -C "$source_dir" --null --no-recursion --ignore-failed-read -T - -cf - 2>/dev/null |
-            tar -C "$1" -xf -
-    else
-        tar -C "$source_dir" --exclude=./build --exclude='./obj-*' -cf - . | tar -C "$1" -xf -
-    fi
-}
+# The files of the tree as git would commit them, or all but the builds without git.
 copy=$work/src/$package
-copy_tree "$copy"
+mkdir -p "$copy"
+if git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+        tar -C "$source_dir" --null --no-recursion --ignore-failed-read -T - -cf - 2>/dev/null |
+        tar -C "$copy" -xf -
+else
+    tar -C "$source_dir" --exclude=./build --exclude='./obj-*' -cf - . | tar -C "$copy" -xf -
+fi
+# The second build's copy, taken from the first before it builds: the two copies are the same
+# sources even where the tree changes meanwhile.
+again=$work/again/a-second/clone
+mkdir -p "$again"
+cp -a "$copy" "$again/$package"
 # The build runs the project's tests as well (all but those with a display server of their
 # own), so that the shipped binary's own build is tested; DEB_BUILD_OPTIONS=nocheck skips them.
 # CMAKE_BUILD_PARALLEL_LEVEL, as for the other builds, limits its jobs.
@@ -211,8 +213,6 @@ echo "== building it again, from a second copy at another path and a day apart"
 # in. The second copy lies deeper, under a longer path, its files a day older, and is built a day
 # later by the clock (faketime), in another time zone and umask, and without the tests, which
 # change nothing that is packaged.
-again=$work/again/a-second/clone
-copy_tree "$again/$package"
 find "$again/$package" -exec touch -h -d "@$(($(date +%s) - 86400))" {} +
 again_started=$SECONDS
 if ! (cd "$again/$package" && umask 002 && TZ=Asia/Tokyo DEB_BUILD_OPTIONS="nocheck parallel=$build_jobs" \
