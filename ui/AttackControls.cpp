@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/control_text.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

@@ -15,13 +15,13 @@
 #include "ui/MarkFrame.h"
 #include "ui/PictureBox.h"
 #include "ui/SlotRecordBox.h"
+#include "ui/WindowZoom.h"
 #include "ui/accessible_roles.h"
 #include "ui/captions.h"
 #include "ui/control_text.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

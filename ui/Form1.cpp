@@ -24,13 +24,13 @@
 #include "ui/InputTranslator.h"
 #include "ui/RecordsWindowLife.h"
 #include "ui/WindowPlace.h"
+#include "ui/WindowZoom.h"
 #include "ui/accessible_roles.h"
 #include "ui/captions.h"
 #include "ui/frmMenu.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

@@ -14,9 +14,9 @@
 #include <QStyle>
 
 #include "ui/Announcer.h"
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/program_look.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

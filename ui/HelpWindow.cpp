@@ -7,12 +7,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/key_table.h"
 #include "ui/program_look.h"
 #include "ui/screen_fit.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

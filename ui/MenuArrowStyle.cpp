@@ -10,7 +10,7 @@
 #include <QStyleOption>
 
 #include "core/zoom.h"
-#include "ui/window_zoom.h"
+#include "ui/WindowZoom.h"
 
 namespace corvil {
 

@@ -32,12 +32,12 @@
 #include "ui/Announcer.h"
 #include "ui/AttackChart.h"
 #include "ui/AttackTableModel.h"
+#include "ui/WindowZoom.h"
 #include "ui/program_look.h"
 #include "ui/records_captions.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen_fit.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 #include "ui/zoom_input.h"
 
 namespace corvil {

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/WindowZoom.h"
 #include "ui/screen_fit.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

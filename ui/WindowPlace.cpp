@@ -9,11 +9,11 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "ui/WindowZoom.h"
 #include "ui/layout.h"
 #include "ui/reachable_place.h"
 #include "ui/screen_fit.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/layout.h"
 #include "ui/program_look.h"
 #include "ui/twips.h"
 #include "ui/window_services.h"
-#include "ui/window_zoom.h"
 
 namespace corvil {
 

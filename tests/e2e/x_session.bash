@@ -69,6 +69,19 @@ xs_poll() { _xs_poll_for "$XS_TIMEOUT" "$@"; }
 # as it succeeds.
 xs_never() { ! _xs_poll_for "$XS_ABSENCE_SECONDS" "$@"; }
 
+# shellcheck source=font_cache.bash
+source "$(dirname "${BASH_SOURCE[0]}")/font_cache.bash"
+
+# The font configuration of the programs on the display: the run's own (CORVIL_FONTCONFIG_FILE,
+# which scripts/test makes once for all its tests), or one made for this session.
+_xs_font_config() {
+    if [ -n "${CORVIL_FONTCONFIG_FILE:-}" ]; then
+        XS_FONTCONFIG_FILE=$CORVIL_FONTCONFIG_FILE
+    else
+        XS_FONTCONFIG_FILE=$(make_font_cache "$XS_TMP/fontconfig") || return 1
+    fi
+}
+
 # The clean environment of the programs started on the private display: no session manager, no
 # D-Bus session and no Qt settings of the user's reach them. The tools run in C.UTF-8, so that
 # Orca and the others speak and print alike everywhere; the game adds XS_GAME_LOCALE.
@@ -77,6 +90,7 @@ _xs_set_env() {
         HOME="$XS_TMP/home" XDG_CONFIG_HOME="$XS_TMP/home/.config"
         XDG_CACHE_HOME="$XS_TMP/home/.cache" XDG_DATA_HOME="$XS_TMP/home/.local/share"
         XDG_RUNTIME_DIR="$XS_TMP/runtime" QT_QPA_PLATFORM=xcb)
+    [ -z "${XS_FONTCONFIG_FILE:-}" ] || XS_ENV+=(FONTCONFIG_FILE="$XS_FONTCONFIG_FILE")
 }
 
 _xs_display_ready() { grep -q '^[0-9][0-9]*$' "$XS_TMP/displayfd" 2>/dev/null; }
@@ -101,6 +115,8 @@ xs_start_server() {
     [ ${#screens[@]} -gt 0 ] || { echo "XS_SCREENS names no screen" >&2; return 1; }
     mkdir -p "$XS_TMP/home/.config" "$XS_TMP/runtime"
     chmod 700 "$XS_TMP/runtime"
+    # A served display's programs start their clients themselves, in environments of their own.
+    [ -n "${_xs_serving:-}" ] || _xs_font_config || return 1
     : >"$XS_TMP/displayfd"
     # -noreset: the server keeps its monitors and state when its last client goes, between runs.
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -noreset -nolisten tcp \
@@ -280,6 +296,7 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     fi
     shift
     [ $# -eq 0 ] || XS_SCREENS="$*"
+    _xs_serving=1
     xs_require_tools Xvfb xrandr
     XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/corvil-x.XXXXXX")
     trap 'xs_stop; rm -rf "$XS_TMP"' EXIT

@@ -146,13 +146,18 @@ fi
 if ! output=$(desktop-file-validate "$desktop_file" 2>&1) || [ -n "$output" ]; then
     fail "desktop-file-validate ${desktop_file#"$prefix"/}" "no complaint" "$output"
 fi
-if ! output=$(appstreamcli validate --no-net --no-color "$metainfo_file" 2>&1); then
-    fail "appstreamcli validate --no-net ${metainfo_file#"$prefix"/}" "success" "$output"
+if ! output=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo_file" 2>&1); then
+    fail "appstreamcli validate --pedantic --no-net ${metainfo_file#"$prefix"/}" "success" "$output"
 fi
 echo "$output"
-if ! output=$(appstreamcli validate-tree --no-net --no-color "$prefix" 2>&1); then
-    fail "appstreamcli validate-tree --no-net on the prefix" "success" "$output"
+if ! output=$(appstreamcli validate-tree --pedantic --no-net --no-color "$prefix" 2>&1); then
+    fail "appstreamcli validate-tree --pedantic --no-net on the prefix" "success" "$output"
 fi
+# What the additions to the component give: brand colours for both schemes, and keywords.
+expect_equal "the metainfo's brand colours, by scheme" "dark light" \
+    "$(grep -o '<color type="primary" scheme_preference="[a-z]*">#[0-9a-f]\{6\}</color>' "$metainfo_file" |
+        sed 's/.*scheme_preference="\([a-z]*\)".*/\1/' | LC_ALL=C sort | paste -sd ' ')"
+grep -q '<keyword>puzzle</keyword>' "$metainfo_file" || fail "no keyword 'puzzle' in the metainfo"
 
 echo "== checking the documentation that the manual page points at"
 # The files named in the page's SEE ALSO, as a reader sees them (a Debian package's .gz aside),
@@ -179,7 +184,7 @@ start_game() {
     player_dir "$home/config"
     player_dir "$home/runtime"
     "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" FONTCONFIG_FILE="$XS_FONTCONFIG_FILE" \
         QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 LANG=C.UTF-8 "$1" >"$home/game.log" 2>&1 &
     game_pid=$!
     window=""
@@ -228,6 +233,12 @@ start_game "$prefix/bin/corvil" "$home"
 expect_equal "the window's WM_CLASS against StartupWMClass in the desktop entry" \
     "WM_CLASS(STRING) = \"corvil\", \"$(desktop_key StartupWMClass)\"" \
     "$(xprop -id "$window" WM_CLASS)"
+# The screen the metainfo requires: one whose shorter side holds the window's shorter side at
+# 100 %, in logical pixels (the server's 96 dpi are Qt's logical pixels).
+read -r _ _ window_width window_height <<<"$(xs_geometry "$window")"
+expect_equal "the metainfo's display_length against the window's shorter side (${window_width}x${window_height})" \
+    "$((window_width < window_height ? window_width : window_height))" \
+    "$(sed -n 's|.*<display_length compare="ge">\([0-9]*\)</display_length>.*|\1|p' "$metainfo_file")"
 target_x=211
 target_y=137
 first_place=$(window_place)

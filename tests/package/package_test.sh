@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Package test: builds the Debian package from a copy of the source tree (its own tests run in
-# the build) and checks it with lintian; then installs it with apt-get into a throwaway Debian
-# system, starts the installed game there from its desktop entry under Xvfb as an unprivileged
-# player, purges it and checks that nothing of it is left. This machine's own packages and /usr
-# are never touched, and the test checks that they are as they were.
+# the build), builds it again from a second copy at another path and a day apart and compares
+# the two byte for byte, and checks it with lintian; then installs it with apt-get into a
+# throwaway Debian system, starts the installed game there from its desktop entry under Xvfb as
+# an unprivileged player, purges it and checks that nothing of it is left. This machine's own
+# packages and /usr are never touched, and the test checks that they are as they were.
 #
 # The throwaway system is a chroot of this machine's Debian release, made once with mmdebstrap
 # from the machine's own apt sources and kept in CORVIL_TEST_CACHE (by default
@@ -65,7 +66,7 @@ source "$here/../e2e/x_session.bash"
 # shellcheck source=../e2e/checks.bash
 source "$here/../e2e/checks.bash"
 xs_require_tools Xvfb xdotool xprop
-for tool in dpkg-buildpackage lintian mmdebstrap flock chroot; do
+for tool in dpkg-buildpackage lintian mmdebstrap flock chroot faketime; do
     command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps test installs it)"
 done
 # It reads the installed manual page as a reader would.
@@ -174,6 +175,11 @@ if git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
 else
     tar -C "$source_dir" --exclude=./build --exclude='./obj-*' -cf - . | tar -C "$copy" -xf -
 fi
+# The second build's copy, taken from the first before it builds: the two copies are the same
+# sources even where the tree changes meanwhile.
+again=$work/again/a-second/clone
+mkdir -p "$again"
+cp -a "$copy" "$again/$package"
 # The build runs the project's tests as well (all but those with a display server of their
 # own), so that the shipped binary's own build is tested; DEB_BUILD_OPTIONS=nocheck skips them.
 # CMAKE_BUILD_PARALLEL_LEVEL, as for the other builds, limits its jobs.
@@ -200,6 +206,26 @@ deb=${package}_${version}_${arch}.deb
 changes=${package}_${version}_${arch}.changes
 [ -f "$work/src/$deb" ] && [ -f "$work/src/$changes" ] ||
     die "no $deb and $changes, only: $(ls "$work/src")"
+
+echo "== building it again, from a second copy at another path and a day apart"
+# The same sources give the same package byte for byte: dpkg takes the build's date from
+# debian/changelog (SOURCE_DATE_EPOCH), and nothing of the build's place, time or user may leak
+# in. The second copy lies deeper, under a longer path, its files a day older, and is built a day
+# later by the clock (faketime), in another time zone and umask, and without the tests, which
+# change nothing that is packaged.
+find "$again/$package" -exec touch -h -d "@$(($(date +%s) - 86400))" {} +
+again_started=$SECONDS
+if ! (cd "$again/$package" && umask 002 && TZ=Asia/Tokyo DEB_BUILD_OPTIONS="nocheck parallel=$build_jobs" \
+    only_standard_fds faketime -f +1d dpkg-buildpackage -us -uc -b) >"$work/build-again.log" 2>&1; then
+    tail -n 60 "$work/build-again.log" >&2
+    die "the second dpkg-buildpackage -us -uc -b failed"
+fi
+echo "the second build took $((SECONDS - again_started)) s, by a clock at $(faketime -f +1d date -u +%FT%TZ)"
+if comparison=$(bash "$here/compare_debs.sh" "$work/src/$deb" "$again/$deb" 2>&1); then
+    pass "the two builds' packages are the same byte for byte: $comparison"
+else
+    fail "the two builds' packages differ: $comparison"
+fi
 
 echo "== lintian"
 lintian_status=0
@@ -256,7 +282,9 @@ expect_eq "dpkg's status of $package" "install ok installed" \
     "$(in_system dpkg-query -W -f='${Status}' "$package")"
 in_system dpkg -L "$package" | grep -v '^/\.$' | sort >"$work/package.files"
 # The game loads SQLite itself when it first records an attack; the package brings it all the same.
-if in_system /sbin/ldconfig -p | grep -q 'libsqlite3[.]so[.]0 '; then
+# The whole listing is read before it is searched: grep -q would stop at the first match, and
+# ldconfig, written to a closed pipe, would fail the pipeline under pipefail.
+if grep -q 'libsqlite3[.]so[.]0 ' <<<"$(in_system /sbin/ldconfig -p)"; then
     pass "the library the records load is installed with the game"
 else
     fail "no libsqlite3.so.0 in the system after installing $package"

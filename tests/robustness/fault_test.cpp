@@ -137,8 +137,8 @@ class Runner {
                         "QT_QPA_PLATFORM=offscreen",
                         "QT_FONT_DPI=96",
                         "QT_SCALE_FACTOR=1"};
-        for (const char* inherited :
-             {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "DISPLAY"}) {
+        for (const char* inherited : {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS",
+                                      "LSAN_OPTIONS", "DISPLAY", "FONTCONFIG_FILE"}) {
             if (const char* value = std::getenv(inherited)) {
                 environment_.push_back(std::string(inherited) + "=" + value);
             }

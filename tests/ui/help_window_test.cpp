@@ -14,9 +14,9 @@
 #include <QTableWidget>
 
 #include "ui/HelpWindow.h"
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/key_table.h"
-#include "ui/window_zoom.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {

@@ -25,10 +25,10 @@
 #include "ui/AttackChart.h"
 #include "ui/GameMessageBox.h"
 #include "ui/RecordsWindow.h"
+#include "ui/WindowZoom.h"
 #include "ui/frmMenu.h"
 #include "ui/frm_Version.h"
 #include "ui/screen_fit.h"
-#include "ui/window_zoom.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {

@@ -12,8 +12,8 @@
 
 #include "core/game_view.h"
 #include "ui/Form1.h"
+#include "ui/WindowZoom.h"
 #include "ui/frmMenu.h"
-#include "ui/window_zoom.h"
 #include "ui_test_support.h"
 
 namespace {

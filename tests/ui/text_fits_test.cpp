@@ -14,9 +14,9 @@
 #include "core/texts.h"
 #include "core/zoom.h"
 #include "ui/GameMessageBox.h"
+#include "ui/WindowZoom.h"
 #include "ui/captions.h"
 #include "ui/frm_Version.h"
-#include "ui/window_zoom.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {

@@ -10,9 +10,9 @@
 
 #include "core/zoom.h"
 #include "ui/PictureBox.h"
+#include "ui/WindowZoom.h"
 #include "ui/frm_Version.h"
 #include "ui/layout.h"
-#include "ui/window_zoom.h"
 #include "ui_test_support.h"
 
 namespace corvil::test {

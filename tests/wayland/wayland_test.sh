@@ -39,6 +39,8 @@ screenshots=$4
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=../e2e/checks.bash
 source "$here/../e2e/checks.bash"
+# shellcheck source=../e2e/font_cache.bash
+source "$here/../e2e/font_cache.bash"
 
 timeout_seconds=20
 for tool in weston weston-screenshooter Xwayland xdotool xprop; do
@@ -94,6 +96,9 @@ runtime=$work/runtime
 home=$work/home
 mkdir -p "$runtime" "$home/.config" "$screenshots"
 chmod 700 "$runtime"
+# Weston and the game read the run's font cache, or one of this test's own.
+fonts=${CORVIL_FONTCONFIG_FILE:-}
+[ -n "$fonts" ] || fonts=$(make_font_cache "$work/fontconfig") || fail "no font cache"
 socket="corvil-test"
 input=$work/input.sock
 
@@ -116,7 +121,8 @@ EOF
 # start_weston [extra option]: a headless Weston of 1024 x 768 on the socket, with the plug-in.
 start_weston() {
     rm -f "$input"
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" CORVIL_WESTON_INPUT="$input" \
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" FONTCONFIG_FILE="$fonts" \
+        CORVIL_WESTON_INPUT="$input" \
         weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman \
         --width=1024 --height=768 --socket="$socket" --idle-time=0 --debug \
         --modules="$plugin" "$@" >"$work/weston.log" 2>&1 &
@@ -131,7 +137,7 @@ weston_ready() {
 # The environment of a program in the session; the sanitizers' options pass through.
 session_env=(PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config"
     XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland
-    LANG=C.UTF-8 QT_FONT_DPI=96)
+    LANG=C.UTF-8 QT_FONT_DPI=96 FONTCONFIG_FILE="$fonts")
 for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     [ -z "${!name:-}" ] || session_env+=("$name=${!name}")
 done

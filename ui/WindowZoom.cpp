@@ -1,5 +1,5 @@
 // The zoom that every window of the game is drawn at, on top of the screen's own scale.
-#include "ui/window_zoom.h"
+#include "ui/WindowZoom.h"
 
 #include <QApplication>
 #include <QPointer>
