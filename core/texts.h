@@ -47,6 +47,9 @@ inline constexpr std::string_view kBriefPlus = " 足して ";   // "式1 足し�
 inline constexpr std::string_view kBriefMinus = " 引いて ";  // "式2 引いて -3"
 inline constexpr std::string_view kNotSolved = "まだ成立していません";
 inline constexpr std::string_view kAttackStarts = "開始";
+// The daily attack's name as the menu, the records and the result line show it; a screen reader
+// hears it in full-width katakana, which it reads as a word.
+inline constexpr std::string_view kDailyAttackName = "今日のﾀｲﾑｱﾀｯｸ";
 inline constexpr std::string_view kDailyAttack = "今日のタイムアタック ";  // "… 2027-01-03"
 inline constexpr std::string_view kAttackOver = "タイムアタック終了";
 inline constexpr std::string_view kLockedUntilClockStarts =

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <limits>
 
+#include "core/texts.h"
+
 namespace corvil::records {
 
 std::string_view OutcomeWords(AttackOutcome outcome) {
@@ -22,7 +24,7 @@ std::string_view OutcomeWords(AttackOutcome outcome) {
 std::string_view KindWords(AttackKind kind) {
     switch (kind) {
         case AttackKind::Daily:
-            return "今日のﾀｲﾑｱﾀｯｸ";
+            return text::kDailyAttackName;
         case AttackKind::Ordinary:
             break;
     }

@@ -33,7 +33,7 @@ DailyEnd DailyEndOf(std::span<const AttackRecord> history, const AttackRecord& e
     if (ended.outcome != AttackOutcome::Won) {
         message = std::string(text::kTimeUp) + std::string(text::kListSeparator);
     }
-    message += std::string(kDailyEndTitle) + " " + ended.localDate;
+    message += std::string(text::kDailyAttackName) + " " + ended.localDate;
     if (replay) {
         message += " " + std::string(kReplayWords);
     }

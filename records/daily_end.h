@@ -9,7 +9,6 @@
 
 namespace corvil::records {
 
-inline constexpr std::string_view kDailyEndTitle = "今日のﾀｲﾑｱﾀｯｸ";  // "今日のﾀｲﾑｱﾀｯｸ 2027-01-03"
 inline constexpr std::string_view kNoStreak = "連続記録なし";  // a lost day's result
 
 struct DailyEnd {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/texts.h"
+
 namespace corvil::menu {
 
 enum class Kind { Command, Submenu, Separator };
@@ -25,7 +27,7 @@ inline constexpr std::string_view kEnd = "mend";
 
 inline constexpr std::array<Item, 10> kTree{{
     {kStartTimeAttack, kRoot, "ﾀｲﾑｱﾀｯｸ開始", Kind::Command},
-    {kStartDailyAttack, kRoot, "今日のﾀｲﾑｱﾀｯｸ", Kind::Command},
+    {kStartDailyAttack, kRoot, text::kDailyAttackName, Kind::Command},
     {"tac", kRoot, "ﾀｲﾑｱﾀｯｸ時の最速秒数", Kind::Submenu},
     {kBestTime, "tac", "", Kind::Command},
     {"sep003", "tac", "-", Kind::Separator},
